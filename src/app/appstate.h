@@ -1,0 +1,22 @@
+#pragma once
+
+#include "settings/settingsfile.h"
+
+#include <cstdint>
+#include <memory>
+#include <string>
+
+// The process-wide values that start-up sets and the windows read.
+struct AppState {
+    std::string CompanyName;
+    std::string ProductName;
+    std::string AppCaption;
+    std::string AppVersion;
+    std::string DataFolder; // always ends in the path separator
+    std::unique_ptr<TSettingsFile> SettingsIni;
+    // Lets the gadget window store its place and size; set once start-up has shown it.
+    bool SavePlacement = false;
+    std::uint32_t GaugeForeColor = 10708548;
+    std::uint32_t GaugeBackColor = 16777215;
+    int Fontstyle = 0;
+};

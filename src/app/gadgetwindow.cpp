@@ -1,0 +1,153 @@
+#include "app/gadgetwindow.h"
+
+#include "app/appstate.h"
+
+#include <QCloseEvent>
+#include <QGuiApplication>
+#include <QMenu>
+#include <QMouseEvent>
+#include <QScreen>
+#include <QSystemTrayIcon>
+#include <cmath>
+
+namespace {
+
+constexpr int kDesignClientWidth = 355;
+constexpr int kDesignClientHeight = 62;
+constexpr int kDesignFontPixels = 11; // Tahoma 8 pt at 96 dpi
+
+DragRule::Button dragButton(Qt::MouseButton button) {
+    switch (button) {
+    case Qt::LeftButton:
+        return DragRule::Button::Left;
+    case Qt::RightButton:
+        return DragRule::Button::Right;
+    case Qt::MiddleButton:
+        return DragRule::Button::Middle;
+    default:
+        return DragRule::Button::Other;
+    }
+}
+
+} // namespace
+
+TForm2::TForm2(AppState& state, QWidget* parent)
+    : QWidget(parent, Qt::Tool | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                          Qt::WindowCloseButtonHint),
+      state_(state) {
+    setObjectName("Form2");
+    // FormCreate: the caption; a Tool window keeps the program off the taskbar.
+    setWindowTitle(QString::fromStdString(state_.AppCaption));
+
+    setAutoFillBackground(true);
+    QPalette pal = palette();
+    pal.setColor(QPalette::Window, pal.color(QPalette::Button));
+    setPalette(pal);
+
+    QFont font("Tahoma");
+    font.setPixelSize(ScaleDimension(kDesignFontPixels));
+    setFont(font);
+
+    resize(ScaleDimension(kDesignClientWidth), ScaleDimension(kDesignClientHeight));
+    move(0, 0);
+}
+
+int TForm2::ScaleDimension(int x) const {
+    const QScreen* s = screen() ? screen() : QGuiApplication::primaryScreen();
+    const int dpi = s ? static_cast<int>(std::lround(s->logicalDotsPerInchY())) : 96;
+    return ::ScaleDimension(x, dpi);
+}
+
+void TForm2::setAlphaBlendValue(int alpha) {
+    alphaBlendValue_ = alpha & 0xFF;
+    setWindowOpacity(alphaBlendValue_ / 255.0);
+}
+
+void TForm2::wireMouse(QWidget* element) { element->installEventFilter(this); }
+
+void TForm2::FormMouseDown(QWidget* Sender, Qt::MouseButton Button, QPoint local) {
+    const QPoint screen = Sender->mapToGlobal(local);
+    if (Button == Qt::RightButton) {
+        if (commandMenu_)
+            commandMenu_->popup(QCursor::pos());
+        return;
+    }
+    drag_.press(dragButton(Button), {screen.x(), screen.y()});
+}
+
+void TForm2::FormMouseMove(QWidget* Sender, QPoint local) {
+    const QPoint screen = Sender->mapToGlobal(local);
+    const QRect frame = frameGeometry();
+    if (const auto to = drag_.move({screen.x(), screen.y()}, {frame.x(), frame.y()}))
+        move(to->x, to->y);
+}
+
+void TForm2::FormMouseUp(QWidget*, Qt::MouseButton, QPoint) { drag_.release(); }
+
+void TForm2::FormClose() {
+    if (trayIcon_ && trayIcon_->isVisible())
+        trayIcon_->showMessage("Still Here", QString::fromStdString(state_.AppCaption),
+                               QSystemTrayIcon::Information);
+}
+
+void TForm2::WMMove() {
+    if (!state_.SavePlacement || !state_.SettingsIni)
+        return;
+    const QRect frame = frameGeometry();
+    state_.SettingsIni->WriteInteger("Settings", "Left", frame.x());
+    state_.SettingsIni->WriteInteger("Settings", "Top", frame.y());
+}
+
+void TForm2::FormResize() {
+    if (!state_.SavePlacement || !state_.SettingsIni)
+        return;
+    const QRect frame = frameGeometry();
+    state_.SettingsIni->WriteInteger("Settings", "Height", frame.height());
+    state_.SettingsIni->WriteInteger("Settings", "Width", frame.width());
+}
+
+bool TForm2::routeMouse(QWidget* sender, QEvent* event) {
+    switch (event->type()) {
+    case QEvent::MouseButtonPress: {
+        auto* e = static_cast<QMouseEvent*>(event);
+        FormMouseDown(sender, e->button(), e->position().toPoint());
+        return true;
+    }
+    case QEvent::MouseMove:
+        FormMouseMove(sender, static_cast<QMouseEvent*>(event)->position().toPoint());
+        return true;
+    case QEvent::MouseButtonRelease: {
+        auto* e = static_cast<QMouseEvent*>(event);
+        FormMouseUp(sender, e->button(), e->position().toPoint());
+        return true;
+    }
+    default:
+        return false;
+    }
+}
+
+bool TForm2::eventFilter(QObject* watched, QEvent* event) {
+    if (auto* w = qobject_cast<QWidget*>(watched); w && routeMouse(w, event))
+        return true;
+    return QWidget::eventFilter(watched, event);
+}
+
+void TForm2::mousePressEvent(QMouseEvent* event) { routeMouse(this, event); }
+void TForm2::mouseMoveEvent(QMouseEvent* event) { routeMouse(this, event); }
+void TForm2::mouseReleaseEvent(QMouseEvent* event) { routeMouse(this, event); }
+
+void TForm2::closeEvent(QCloseEvent* event) {
+    // Closing only hides the window: the program goes on in the tray.
+    event->accept();
+    FormClose();
+}
+
+void TForm2::moveEvent(QMoveEvent* event) {
+    QWidget::moveEvent(event);
+    WMMove();
+}
+
+void TForm2::resizeEvent(QResizeEvent* event) {
+    QWidget::resizeEvent(event);
+    FormResize();
+}

@@ -1,0 +1,62 @@
+#pragma once
+
+#include "app/shell.h"
+
+#include <QPoint>
+#include <QWidget>
+
+struct AppState;
+class QMenu;
+class QSystemTrayIcon;
+
+// The gadget window: a small resizable tool window that floats on the desktop, holds one
+// row per drive, is dragged by pressing anywhere on it and only hides when closed.
+class TForm2 : public QWidget {
+    Q_OBJECT
+
+public:
+    explicit TForm2(AppState& state, QWidget* parent = nullptr);
+
+    // Design pixels at 96 per inch to this screen's pixels.
+    int ScaleDimension(int x) const;
+
+    // The command menu that a right click opens and the tray icon that shows the balloon
+    // on closing; both belong to the hidden main form.
+    void setCommandMenu(QMenu* menu) { commandMenu_ = menu; }
+    void setTrayIcon(QSystemTrayIcon* trayIcon) { trayIcon_ = trayIcon; }
+
+    // Routes an element's mouse presses, moves and releases to the window's own handlers,
+    // so that pressing on a row drags the whole window.
+    void wireMouse(QWidget* element);
+
+    // Layered-window opacity, 0 transparent to 255 opaque.
+    int AlphaBlendValue() const { return alphaBlendValue_; }
+    void setAlphaBlendValue(int alpha);
+
+    const DragRule& drag() const { return drag_; }
+
+    void FormMouseDown(QWidget* Sender, Qt::MouseButton Button, QPoint local);
+    void FormMouseMove(QWidget* Sender, QPoint local);
+    void FormMouseUp(QWidget* Sender, Qt::MouseButton Button, QPoint local);
+    void FormClose();
+    void FormResize();
+    void WMMove();
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
+    void moveEvent(QMoveEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+
+private:
+    bool routeMouse(QWidget* sender, QEvent* event);
+
+    AppState& state_;
+    QMenu* commandMenu_ = nullptr;
+    QSystemTrayIcon* trayIcon_ = nullptr;
+    DragRule drag_;
+    int alphaBlendValue_ = 255;
+};

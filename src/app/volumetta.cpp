@@ -1,0 +1,29 @@
+#include "app/appstate.h"
+#include "app/application.h"
+#include "app/main.h"
+#include "app/shell.h"
+#include "platform/filesystem.h"
+#include "platform/instancemarker.h"
+#include "platform/profilestore.h"
+#include "platform/versionresource.h"
+
+#include <QIcon>
+
+int main(int argc, char** argv) {
+    const auto marker = platform::createInstanceMarker(kInstanceMarkerName);
+
+    // Window sizes are designed at 96 dpi and scaled by the program itself; Qt scaling on
+    // top of that would apply the factor twice.
+    qputenv("QT_ENABLE_HIGHDPI_SCALING", "0");
+
+    TApplication app(argc, argv);
+    app.setQuitOnLastWindowClosed(false);
+    app.Title = kApplicationTitle;
+    app.setApplicationName(kApplicationTitle);
+    app.setWindowIcon(QIcon(":/volumetta/volumetta.png"));
+
+    AppState state;
+    TAppForm appForm(state, {platform::fileSystem(), platform::profileStore(),
+                             platform::versionResource()});
+    return app.exec();
+}
