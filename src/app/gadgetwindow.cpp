@@ -39,6 +39,8 @@ TForm2::TForm2(AppState& state, QWidget* parent)
     // FormCreate: the caption; a Tool window keeps the program off the taskbar.
     setWindowTitle(QString::fromStdString(state_.AppCaption));
 
+    // Moves count while a drag is under way even with no button down.
+    setMouseTracking(true);
     setAutoFillBackground(true);
     QPalette pal = palette();
     pal.setColor(QPalette::Window, pal.color(QPalette::Button));
@@ -63,7 +65,10 @@ void TForm2::setAlphaBlendValue(int alpha) {
     setWindowOpacity(alphaBlendValue_ / 255.0);
 }
 
-void TForm2::wireMouse(QWidget* element) { element->installEventFilter(this); }
+void TForm2::wireMouse(QWidget* element) {
+    element->setMouseTracking(true);
+    element->installEventFilter(this);
+}
 
 void TForm2::FormMouseDown(QWidget* Sender, Qt::MouseButton Button, QPoint local) {
     const QPoint screen = Sender->mapToGlobal(local);

@@ -41,42 +41,46 @@ bool writeAll(int fd, std::string_view data) {
     return true;
 }
 
-// Holds an exclusive lock on the inode that currently carries the file's name. A writer
-// that renames a new file into place releases the old inode, so a waiter re-checks that
-// the name still points at what it locked.
-class LockedFile {
+// Holds an exclusive lock on the folder of a profile file for one read-modify-write. The
+// folder is the one thing that keeps its identity while writers rename new files into it;
+// a lock on the file itself would be left on the replaced inode.
+class FolderLock {
 public:
-    explicit LockedFile(const std::string& path) {
-        for (int attempt = 0; attempt < 100; ++attempt) {
-            fd_ = ::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0666);
-            if (fd_ < 0)
-                return;
-            struct stat held {};
-            struct stat named {};
-            if (::flock(fd_, LOCK_EX) == 0 && ::fstat(fd_, &held) == 0 &&
-                ::stat(path.c_str(), &named) == 0 && held.st_dev == named.st_dev &&
-                held.st_ino == named.st_ino) {
-                mode_ = held.st_mode & 07777;
-                return;
-            }
+    explicit FolderLock(const std::string& fileName) {
+        const auto slash = fileName.find_last_of('/');
+        const std::string folder = slash == std::string::npos ? std::string(".")
+                                   : slash == 0               ? std::string("/")
+                                                              : fileName.substr(0, slash);
+        fd_ = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+        if (fd_ >= 0 && ::flock(fd_, LOCK_EX) != 0) {
             ::close(fd_);
             fd_ = -1;
         }
     }
-    ~LockedFile() {
+    ~FolderLock() {
         if (fd_ >= 0)
             ::close(fd_); // releases the lock
     }
-    LockedFile(const LockedFile&) = delete;
-    LockedFile& operator=(const LockedFile&) = delete;
+    FolderLock(const FolderLock&) = delete;
+    FolderLock& operator=(const FolderLock&) = delete;
 
-    int fd() const { return fd_; }
-    mode_t mode() const { return mode_; }
+    bool held() const { return fd_ >= 0; }
 
 private:
     int fd_ = -1;
-    mode_t mode_ = 0644;
 };
+
+// A new sibling of `fileName` with the permissions a newly created file gets.
+int createSibling(const std::string& fileName, std::string& name) {
+    static unsigned counter = 0;
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        name = fileName + ".tmp-" + std::to_string(::getpid()) + "-" + std::to_string(++counter);
+        const int fd = ::open(name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+        if (fd >= 0 || errno != EEXIST)
+            return fd;
+    }
+    return -1;
+}
 
 class LinuxProfileStore final : public ProfileStore {
 public:
@@ -95,21 +99,34 @@ public:
 
     bool writeString(const std::string& fileName, const std::string& section,
                      const std::string& key, const std::string& value) const override {
-        LockedFile locked(fileName);
-        if (locked.fd() < 0)
+        FolderLock lock(fileName);
+        if (!lock.held())
+            return false;
+        // A read-only settings file stays as it is, as it would on Windows.
+        if (::access(fileName.c_str(), W_OK) != 0 && errno != ENOENT)
             return false;
         std::string text;
-        if (!readAll(locked.fd(), text))
-            return false;
+        struct stat current {};
+        const bool exists = ::stat(fileName.c_str(), &current) == 0;
+        if (exists) {
+            const int in = ::open(fileName.c_str(), O_RDONLY | O_CLOEXEC);
+            if (in < 0)
+                return false;
+            const bool read = readAll(in, text);
+            ::close(in);
+            if (!read)
+                return false;
+        }
         const std::string updated = profiletext::set(text, section, key, value);
 
         // Write a sibling and rename it over the file: readers and a crash see the old
         // file or the new one, never a half-written one.
-        std::string temp = fileName + ".XXXXXX";
-        const int out = ::mkstemp(temp.data());
+        std::string temp;
+        const int out = createSibling(fileName, temp);
         if (out < 0)
             return false;
-        const bool written = writeAll(out, updated) && ::fchmod(out, locked.mode()) == 0 &&
+        const bool written = writeAll(out, updated) &&
+                             (!exists || ::fchmod(out, current.st_mode & 07777) == 0) &&
                              ::fdatasync(out) == 0;
         if (::close(out) != 0 || !written || ::rename(temp.c_str(), fileName.c_str()) != 0) {
             ::unlink(temp.c_str());

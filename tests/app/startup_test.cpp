@@ -1,0 +1,116 @@
+#include "app/appstate.h"
+#include "app/gadgetwindow.h"
+#include "app/main.h"
+#include "platform/filesystem.h"
+#include "platform/oserror.h"
+#include "platform/profilestore.h"
+#include "platform/versionresource.h"
+#include "widgettest.h"
+
+#include <QGuiApplication>
+#include <QScreen>
+#include <QTemporaryDir>
+#include <QTimer>
+#include <cerrno>
+
+namespace {
+
+// The machine's file system, but with the executable placed in a folder of the test's.
+class ExecutableIn : public platform::FileSystem {
+public:
+    explicit ExecutableIn(std::string folder) : folder_(std::move(folder)) {}
+    std::string executablePath() const override { return folder_ + "/volumetta"; }
+    std::string folderOf(const std::string& p) const override { return real().folderOf(p); }
+    char separator() const override { return real().separator(); }
+    std::string userDataFolder() const override { return folder_ + "/config"; }
+    bool probeCreate(const std::string& p) const override { return real().probeCreate(p); }
+    bool createFolder(const std::string& p) const override { return real().createFolder(p); }
+
+private:
+    static const platform::FileSystem& real() { return platform::fileSystem(); }
+    std::string folder_;
+};
+
+// The built executable's record, whatever file is asked for.
+class BuiltRecord : public platform::VersionResource {
+public:
+    std::vector<std::uint8_t> read(const std::string&) const override {
+        return platform::versionResource().read(VOLUMETTA_EXE);
+    }
+};
+
+class NoRecord : public platform::VersionResource {
+public:
+    std::vector<std::uint8_t> read(const std::string&) const override {
+        throw platform::osError(ENODATA);
+    }
+};
+
+} // namespace
+
+class StartupTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void startsAtTheBottomRightOfTheWorkArea() {
+        QTemporaryDir dir;
+        ExecutableIn files(dir.path().toStdString());
+        BuiltRecord record;
+        MessageBoxRecorder boxes;
+        AppState state;
+        TAppForm form(state, {files, platform::profileStore(), record});
+
+        QVERIFY(boxes.shown.empty());
+        QCOMPARE(state.CompanyName, std::string("OMBRANE"));
+        QCOMPARE(state.ProductName, std::string("Volumetta"));
+        QCOMPARE(state.AppCaption, std::string("OMBRANE - Volumetta"));
+        QCOMPARE(state.AppVersion, std::string("2.0"));
+        QCOMPARE(state.DataFolder, dir.path().toStdString() + "/");
+        QCOMPARE(state.SettingsIni->FileName(), dir.filePath("settings.ini").toStdString());
+        QCOMPARE(form.windowTitle(), QString("OMBRANE - Volumetta"));
+        QVERIFY(!form.isVisible());
+        QCOMPARE(Application()->HintHidePause, 60000);
+        QCOMPARE(form.Timer1->interval(), 1000);
+        QVERIFY(form.Timer1->isActive());
+        QCOMPARE(form.TimerChecker->interval(), 1000);
+        QVERIFY(form.TimerChecker->isActive());
+
+        QVERIFY(form.Form2 && form.Form2->isVisible());
+        QCOMPARE(form.Form2->windowTitle(), QString("OMBRANE - Volumetta"));
+        const QRect work = QGuiApplication::primaryScreen()->availableGeometry();
+        QTRY_COMPARE(form.Form2->frameGeometry().x() + form.Form2->frameGeometry().width(),
+                     work.width());
+        QCOMPARE(form.Form2->frameGeometry().y() + form.Form2->frameGeometry().height(),
+                 work.height());
+        QVERIFY(state.SavePlacement);
+        // Start-up itself writes nothing; the first move afterwards does.
+        QApplication::processEvents();
+        QVERIFY(!QFile::exists(dir.filePath("settings.ini")));
+        QVERIFY(!QFile::exists(dir.filePath("chk.tmp")));
+        form.Form2->move(10, 20);
+        QTRY_VERIFY(QFile::exists(dir.filePath("settings.ini")));
+        QCOMPARE(state.SettingsIni->ReadString("Settings", "Left", ""), std::string("10"));
+    }
+
+    void aStartUpErrorIsReportedAndTheProgramRunsOn() {
+        QTemporaryDir dir;
+        ExecutableIn files(dir.path().toStdString());
+        NoRecord record;
+        MessageBoxRecorder boxes;
+        AppState state;
+        TAppForm form(state, {files, platform::profileStore(), record});
+
+        QCOMPARE(boxes.shown.size(), std::size_t{1});
+        QCOMPARE(boxes.shown[0].title, QString("Volumetta"));
+        QCOMPARE(boxes.shown[0].text,
+                 QString("System Error.  Code: %1.\n%2.").arg(ENODATA).arg(strerror(ENODATA)));
+        QVERIFY(form.Form2 == nullptr);
+        QVERIFY(!state.SavePlacement);
+        QVERIFY(state.SettingsIni == nullptr);
+        QVERIFY(form.Timer1->isActive());
+        QVERIFY(form.TrayIcon1 != nullptr);
+    }
+};
+
+VOLUMETTA_WIDGET_TEST_MAIN(StartupTest)
+#include "startup_test.moc"

@@ -1,0 +1,147 @@
+#include "platform/linux/profiletext.h"
+#include "platform/profilestore.h"
+
+#include <filesystem>
+#include <fstream>
+#include <gtest/gtest.h>
+#include <sstream>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+TEST(ProfileText, Reading) {
+    const std::string text = "; a comment\n"
+                             "[Other]\nLeft=1\n"
+                             "[ Settings ]\r\n"
+                             "  left  =  42  \r\n"
+                             "Left=second\n"
+                             "Quoted=\"  spaced  \"\n"
+                             "Single='x'\n"
+                             "Half=\"open\n"
+                             "Empty=\n"
+                             "NoEquals\n"
+                             "[settings]\nTop=ignored, the first section wins\n";
+    const struct {
+        const char* section;
+        const char* key;
+        std::optional<std::string> value;
+    } cases[] = {
+        {"Settings", "Left", "42"},   {"SETTINGS", "LEFT", "42"},
+        {"Other", "left", "1"},       {"Settings", "Quoted", "  spaced  "},
+        {"Settings", "Single", "x"},  {"Settings", "Half", "\"open"},
+        {"Settings", "Empty", ""},    {"Settings", "NoEquals", std::nullopt},
+        {"Settings", "Top", std::nullopt}, {"Missing", "Left", std::nullopt},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(profiletext::get(text, c.section, c.key), c.value) << c.section << "/" << c.key;
+}
+
+TEST(ProfileText, LongValuesAreCutAt2047Characters) {
+    const std::string value(3000, 'a');
+    EXPECT_EQ(profiletext::get("[S]\nK=" + value + "\n", "S", "K")->size(), 2047u);
+    std::string wide;
+    for (int i = 0; i < 2100; ++i)
+        wide += "ü";
+    EXPECT_EQ(profiletext::get("[S]\nK=" + wide + "\n", "S", "K"), wide.substr(0, 2 * 2047));
+}
+
+TEST(ProfileText, Writing) {
+    const struct {
+        const char* name;
+        const char* before;
+        const char* section;
+        const char* key;
+        const char* value;
+        const char* after;
+    } cases[] = {
+        {"new file", "", "Settings", "Left", "10", "[Settings]\nLeft=10\n"},
+        {"replaced in place",
+         "; keep me\n[Settings]\nleft = 1\n\nTop=2\n[Other]\nLeft=3\n", "SETTINGS", "Left", "9",
+         "; keep me\n[Settings]\nLeft=9\n\nTop=2\n[Other]\nLeft=3\n"},
+        {"added after the section's last line", "[Settings]\nTop=2\n\n[Other]\nX=1\n",
+         "Settings", "Left", "5", "[Settings]\nTop=2\nLeft=5\n\n[Other]\nX=1\n"},
+        {"new section at the end", "[Other]\nX=1", "Settings", "Left", "5",
+         "[Other]\nX=1\n[Settings]\nLeft=5\n"},
+        {"line ends kept", "[Settings]\r\nTop=2\r\n", "Settings", "Left", "-5",
+         "[Settings]\r\nTop=2\r\nLeft=-5\r\n"},
+        {"empty section", "[Settings]\n[Other]\n", "Settings", "Left", "1",
+         "[Settings]\nLeft=1\n[Other]\n"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(profiletext::set(c.before, c.section, c.key, c.value), c.after) << c.name;
+}
+
+class ProfileStoreTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        std::string templ = (fs::temp_directory_path() / "volumetta-profile-XXXXXX").string();
+        dir = mkdtemp(templ.data());
+        file = (dir / "settings.ini").string();
+    }
+    void TearDown() override { fs::remove_all(dir); }
+    std::string contents() const {
+        std::ifstream in(file, std::ios::binary);
+        std::stringstream s;
+        s << in.rdbuf();
+        return s.str();
+    }
+    const platform::ProfileStore& store = platform::profileStore();
+    fs::path dir;
+    std::string file;
+};
+
+TEST_F(ProfileStoreTest, WritesReplaceTheFileWholeAndKeepItsMode) {
+    {
+        std::ofstream(file) << "; mine\n[Settings]\nLeft=1\n";
+    }
+    ::chmod(file.c_str(), 0640);
+    ASSERT_TRUE(store.writeString(file, "Settings", "Top", "7"));
+    EXPECT_EQ(contents(), "; mine\n[Settings]\nLeft=1\nTop=7\n");
+    EXPECT_EQ(store.readString(file, "settings", "top", ""), "7");
+    struct stat st {};
+    ASSERT_EQ(::stat(file.c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, 0640u);
+    // No temporary sibling is left behind.
+    EXPECT_EQ(std::distance(fs::directory_iterator(dir), fs::directory_iterator{}), 1);
+}
+
+TEST_F(ProfileStoreTest, MissingFileReadsTheFallbackAndUnwritableFolderFails) {
+    EXPECT_EQ(store.readString(file, "Settings", "Left", "fallback"), "fallback");
+    EXPECT_FALSE(store.writeString((dir / "no" / "settings.ini").string(), "S", "K", "V"));
+    EXPECT_TRUE(fs::is_empty(dir));
+}
+
+TEST_F(ProfileStoreTest, TwoProcessesWritingAtOnceLoseNoKey) {
+    constexpr int kWriters = 2;
+    constexpr int kKeys = 150;
+    pid_t children[kWriters];
+    for (int w = 0; w < kWriters; ++w) {
+        children[w] = ::fork();
+        ASSERT_GE(children[w], 0);
+        if (children[w] == 0) {
+            bool ok = true;
+            for (int k = 0; k < kKeys; ++k)
+                ok = store.writeString(file, "Settings", "W" + std::to_string(w) + "K" +
+                                                             std::to_string(k),
+                                       std::to_string(k)) &&
+                     ok;
+            ::_exit(ok ? 0 : 1);
+        }
+    }
+    for (pid_t child : children) {
+        int status = 0;
+        ASSERT_EQ(::waitpid(child, &status, 0), child);
+        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    }
+    for (int w = 0; w < kWriters; ++w)
+        for (int k = 0; k < kKeys; ++k)
+            EXPECT_EQ(store.readString(file, "Settings",
+                                       "W" + std::to_string(w) + "K" + std::to_string(k), "lost"),
+                      std::to_string(k));
+}
+
+} // namespace
