@@ -40,6 +40,10 @@ std::string DecideDataFolder(const std::string& exeFolder, const std::string& co
     if (FolderWritable(exeFolder, fs))
         return exeFolder.empty() || exeFolder.back() != sep ? exeFolder + sep : exeFolder;
     const std::string base = fs.userDataFolder();
+    // A fresh Linux account may not have its config folder yet; where it exists (always
+    // on Windows) this creation fails and changes nothing.
+    if (!base.empty())
+        fs.createFolder(base);
     const std::string company = base + sep + companyName;
     const std::string product = company + sep + productName;
     fs.createFolder(company);

@@ -136,10 +136,12 @@ TEST(DecideDataFolder, OtherwiseTheUserFolderUnderCompanyAndProduct) {
     TempDir config;
     std::ofstream(exe.path / "chk.tmp") << "";
     DataFolderFixture files;
-    files.base = config.path.string();
+    files.base = (config.path / "fresh-account" / ".config").string();
+    fs::create_directory(config.path / "fresh-account");
     const std::string folder = DecideDataFolder(exe.path.string(), "OMBRANE", "Volumetta", files);
-    EXPECT_EQ(folder, (config.path / "OMBRANE" / "Volumetta").string() + "/");
-    EXPECT_TRUE(fs::is_directory(config.path / "OMBRANE" / "Volumetta"));
+    const fs::path expected = fs::path(files.base) / "OMBRANE" / "Volumetta";
+    EXPECT_EQ(folder, expected.string() + "/");
+    EXPECT_TRUE(fs::is_directory(expected));
 
     // Existing folders make the creation fail, which changes nothing.
     EXPECT_EQ(DecideDataFolder(exe.path.string(), "OMBRANE", "Volumetta", files), folder);

@@ -1,0 +1,115 @@
+# Shared steps of the end-to-end runs: a private virtual display, the built program in a
+# folder of the test's own, and a clean-up that stops everything the run started.
+# Usage: source lib.sh <path of the built volumetta>
+set -euo pipefail
+
+VOLUMETTA_BUILT=$1
+WORK=$(mktemp -d /tmp/volumetta-e2e.XXXXXX)
+chmod 755 "$WORK"
+E2E_PIDS=()
+
+# stop_all: stops everything started so far, newest first.
+stop_all() {
+  for ((i = ${#E2E_PIDS[@]} - 1; i >= 0; i--)); do
+    kill "${E2E_PIDS[i]}" 2>/dev/null || true
+    wait "${E2E_PIDS[i]}" 2>/dev/null || true
+  done
+  E2E_PIDS=()
+}
+
+e2e_cleanup() {
+  stop_all
+  rm -rf "$WORK"
+}
+trap e2e_cleanup EXIT
+
+fail() {
+  echo "FAIL: $*" >&2
+  exit 1
+}
+
+# start_display [dpi]: a virtual screen of 1280x800; with a dpi, the desktop's font
+# resolution (Xft.dpi) is set to it, as a desktop's display settings do.
+start_display() {
+  local fifo
+  fifo=$(mktemp -u "$WORK/displayfd.XXXXXX")
+  mkfifo "$fifo"
+  Xvfb -displayfd 5 -screen 0 1280x800x24 -nolisten tcp -noreset 5>"$fifo" >/dev/null 2>&1 &
+  E2E_PIDS+=($!)
+  local number
+  read -r number <"$fifo"
+  rm -f "$fifo"
+  export DISPLAY=":$number"
+  if [ -n "${1:-}" ]; then
+    echo "Xft.dpi: $1" | xrdb -nocpp -merge
+  fi
+}
+
+start_tray_host() {
+  trayer --edge top --align right --widthtype request --height 24 >/dev/null 2>&1 &
+  E2E_PIDS+=($!)
+}
+
+# install_program <folder>: the built program, as a user would have it in that folder.
+install_program() {
+  mkdir -p "$1"
+  cp "$VOLUMETTA_BUILT" "$1/volumetta"
+}
+
+# start_program <folder> [command prefix...]: runs the program from that folder.
+start_program() {
+  local folder=$1
+  shift
+  (cd / && exec "$@" "$folder/volumetta") >"$WORK/program.log" 2>&1 &
+  E2E_PIDS+=($!)
+}
+
+# gadget_window: the id of the gadget window, waiting for it to be shown.
+gadget_window() {
+  local id
+  for _ in $(seq 100); do
+    id=$(xdotool search --onlyvisible --name '^OMBRANE - Volumetta$' 2>/dev/null | head -n 1) || true
+    if [ -n "$id" ]; then
+      echo "$id"
+      return 0
+    fi
+    sleep 0.1
+  done
+  cat "$WORK/program.log" >&2
+  fail "the gadget window did not appear"
+}
+
+# geometry <window>: "x y width height" of the window on the screen.
+geometry() {
+  xwininfo -id "$1" | awk '/Absolute upper-left X/ {x=$NF} /Absolute upper-left Y/ {y=$NF}
+    /^  Width/ {w=$NF} /^  Height/ {h=$NF} END {print x, y, w, h}'
+}
+
+# ini_value <file> <key>: a key's value in the Settings section, or nothing.
+ini_value() {
+  [ -f "$1" ] || return 0
+  awk -F= -v key="$2" 'tolower($0) ~ /^\[settings\]/ {s=1; next} /^\[/ {s=0}
+    s && tolower($1) == tolower(key) {print $2; exit}' "$1" | tr -d '\r'
+}
+
+# wait_for_value <file> <key> <value>
+wait_for_value() {
+  for _ in $(seq 50); do
+    [ "$(ini_value "$1" "$2")" = "$3" ] && return 0
+    sleep 0.1
+  done
+  fail "$1: $2 is '$(ini_value "$1" "$2")', expected '$3'"
+}
+
+# drag_window <window> <dx> <dy>: presses the left button inside the window and moves the
+# pointer in steps, as a hand does.
+drag_window() {
+  local x y w h
+  read -r x y w h < <(geometry "$1")
+  local px=$((x + w / 2)) py=$((y + h / 2))
+  xdotool mousemove "$px" "$py" sleep 0.1 mousedown 1
+  for step in 1 2 3 4; do
+    xdotool mousemove "$((px + $2 * step / 4))" "$((py + $3 * step / 4))" sleep 0.05
+  done
+  xdotool mouseup 1
+}
