@@ -9,7 +9,7 @@
 
 // Starts the program's own application object around a Qt Test class, with the scaling
 // that the program itself uses.
-#define VOLUMETTA_WIDGET_TEST_MAIN(TestClass)                                                     \
+#define VOLUMETTA_WIDGET_TEST_MAIN(TestClass)                                                      \
     int main(int argc, char** argv) {                                                              \
         qputenv("QT_ENABLE_HIGHDPI_SCALING", "0");                                                 \
         TApplication app(argc, argv);                                                              \

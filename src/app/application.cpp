@@ -21,4 +21,6 @@ void TApplication::HandleException(const std::exception& error) {
                       QMessageBox::Critical, QMessageBox::Ok});
 }
 
-TApplication* Application() { return dynamic_cast<TApplication*>(QCoreApplication::instance()); }
+TApplication* Application() {
+    return dynamic_cast<TApplication*>(QCoreApplication::instance());
+}

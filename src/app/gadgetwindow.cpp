@@ -31,9 +31,14 @@ DragRule::Button dragButton(Qt::MouseButton button) {
 
 } // namespace
 
+QColor ColorToQColor(std::uint32_t color) {
+    return QColor(static_cast<int>(color & 0xFF), static_cast<int>((color >> 8) & 0xFF),
+                  static_cast<int>((color >> 16) & 0xFF));
+}
+
 TForm2::TForm2(AppState& state, QWidget* parent)
-    : QWidget(parent, Qt::Tool | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
-                          Qt::WindowCloseButtonHint),
+    : QWidget(parent,
+              Qt::Tool | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint),
       state_(state) {
     setObjectName("Form2");
     // FormCreate: the caption; a Tool window keeps the program off the taskbar.
@@ -54,6 +59,13 @@ TForm2::TForm2(AppState& state, QWidget* parent)
     move(0, 0);
 }
 
+TForm2::~TForm2() {
+    // The rows die with the window's children; there is nothing left to align then.
+    for (QWidget* row : topRows_)
+        disconnect(row, nullptr, this, nullptr);
+    topRows_.clear();
+}
+
 int TForm2::ScaleDimension(int x) const {
     const QScreen* s = screen() ? screen() : QGuiApplication::primaryScreen();
     const int dpi = s ? static_cast<int>(std::lround(s->logicalDotsPerInchY())) : 96;
@@ -63,6 +75,23 @@ int TForm2::ScaleDimension(int x) const {
 void TForm2::setAlphaBlendValue(int alpha) {
     alphaBlendValue_ = alpha & 0xFF;
     setWindowOpacity(alphaBlendValue_ / 255.0);
+}
+
+void TForm2::alignTop(QWidget* row) {
+    topRows_.insert(topRows_.begin(), row);
+    connect(row, &QObject::destroyed, this, [this, row] {
+        std::erase(topRows_, row);
+        AlignRows();
+    });
+    AlignRows();
+}
+
+void TForm2::AlignRows() {
+    int y = 0;
+    for (QWidget* row : topRows_) {
+        row->setGeometry(0, y, width(), row->height());
+        y += row->height();
+    }
 }
 
 void TForm2::wireMouse(QWidget* element) {
@@ -87,7 +116,9 @@ void TForm2::FormMouseMove(QWidget* Sender, QPoint local) {
         move(to->x, to->y);
 }
 
-void TForm2::FormMouseUp(QWidget*, Qt::MouseButton, QPoint) { drag_.release(); }
+void TForm2::FormMouseUp(QWidget*, Qt::MouseButton, QPoint) {
+    drag_.release();
+}
 
 void TForm2::FormClose() {
     if (trayIcon_ && trayIcon_->isVisible())
@@ -137,9 +168,15 @@ bool TForm2::eventFilter(QObject* watched, QEvent* event) {
     return QWidget::eventFilter(watched, event);
 }
 
-void TForm2::mousePressEvent(QMouseEvent* event) { routeMouse(this, event); }
-void TForm2::mouseMoveEvent(QMouseEvent* event) { routeMouse(this, event); }
-void TForm2::mouseReleaseEvent(QMouseEvent* event) { routeMouse(this, event); }
+void TForm2::mousePressEvent(QMouseEvent* event) {
+    routeMouse(this, event);
+}
+void TForm2::mouseMoveEvent(QMouseEvent* event) {
+    routeMouse(this, event);
+}
+void TForm2::mouseReleaseEvent(QMouseEvent* event) {
+    routeMouse(this, event);
+}
 
 void TForm2::closeEvent(QCloseEvent* event) {
     // Closing only hides the window: the program goes on in the tray.
@@ -154,5 +191,6 @@ void TForm2::moveEvent(QMoveEvent* event) {
 
 void TForm2::resizeEvent(QResizeEvent* event) {
     QWidget::resizeEvent(event);
+    AlignRows();
     FormResize();
 }

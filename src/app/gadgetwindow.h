@@ -2,10 +2,16 @@
 
 #include "app/shell.h"
 
+#include <QColor>
 #include <QPoint>
 #include <QWidget>
+#include <cstdint>
+#include <vector>
 
 struct AppState;
+
+// A colour in the Windows layout (red in the low byte) as Qt's.
+QColor ColorToQColor(std::uint32_t color);
 class QMenu;
 class QSystemTrayIcon;
 
@@ -16,6 +22,7 @@ class TForm2 : public QWidget {
 
 public:
     explicit TForm2(AppState& state, QWidget* parent = nullptr);
+    ~TForm2() override;
 
     // Design pixels at 96 per inch to this screen's pixels.
     int ScaleDimension(int x) const;
@@ -28,6 +35,10 @@ public:
     // Routes an element's mouse presses, moves and releases to the window's own handlers,
     // so that pressing on a row drags the whole window.
     void wireMouse(QWidget* element);
+
+    // Puts a row at the top of the window, above the rows already there; rows span the
+    // client width, keep their own height, and go when they are destroyed.
+    void alignTop(QWidget* row);
 
     // Layered-window opacity, 0 transparent to 255 opaque.
     int AlphaBlendValue() const { return alphaBlendValue_; }
@@ -53,10 +64,12 @@ protected:
 
 private:
     bool routeMouse(QWidget* sender, QEvent* event);
+    void AlignRows();
 
     AppState& state_;
     QMenu* commandMenu_ = nullptr;
     QSystemTrayIcon* trayIcon_ = nullptr;
     DragRule drag_;
     int alphaBlendValue_ = 255;
+    std::vector<QWidget*> topRows_; // top to bottom
 };

@@ -8,7 +8,9 @@ Responder& responder() {
 }
 } // namespace
 
-void setResponder(Responder r) { responder() = std::move(r); }
+void setResponder(Responder r) {
+    responder() = std::move(r);
+}
 
 QMessageBox::StandardButton show(const Request& request) {
     if (responder())

@@ -19,7 +19,9 @@ int MulDiv(int a, int b, int c) {
     return static_cast<int>(result);
 }
 
-int ScaleDimension(int x, int dpi) { return MulDiv(x, dpi, 96); }
+int ScaleDimension(int x, int dpi) {
+    return MulDiv(x, dpi, 96);
+}
 
 std::string ErrorReportText(const std::string& message) {
     if (!message.empty() && static_cast<unsigned char>(message.back()) > '.')

@@ -67,7 +67,9 @@ void appendUtf8(std::string& out, char32_t cp) {
     }
 }
 
-char16_t foldAscii(char16_t c) { return (c >= u'A' && c <= u'Z') ? static_cast<char16_t>(c + 32) : c; }
+char16_t foldAscii(char16_t c) {
+    return (c >= u'A' && c <= u'Z') ? static_cast<char16_t>(c + 32) : c;
+}
 
 bool equalNoCase(std::u16string_view a, std::u16string_view b) {
     return a.size() == b.size() &&
@@ -133,7 +135,9 @@ std::uint16_t readU16(const std::vector<std::uint8_t>& b, std::size_t at) {
     return static_cast<std::uint16_t>(b[at] | (b[at + 1] << 8));
 }
 
-std::size_t align4(std::size_t v) { return (v + 3) & ~std::size_t{3}; }
+std::size_t align4(std::size_t v) {
+    return (v + 3) & ~std::size_t{3};
+}
 
 std::optional<Block> readBlock(const std::vector<std::uint8_t>& b, std::size_t at,
                                std::size_t limit) {
@@ -260,10 +264,10 @@ Description parseDescription(std::string_view text) {
 std::vector<std::uint8_t> build(const Description& d) {
     Writer w;
     const std::size_t root = w.open(u"VS_VERSION_INFO", kFixedSize, 0);
-    for (std::uint32_t v : {kFixedSignature, kFixedStrucVersion, d.fixed.fileVersionMS,
-                            d.fixed.fileVersionLS, d.fixed.productVersionMS,
-                            d.fixed.productVersionLS, 0x3Fu, 0u, kFixedFileOsNtWindows32,
-                            kFixedFileTypeApp, 0u, 0u, 0u})
+    for (std::uint32_t v :
+         {kFixedSignature, kFixedStrucVersion, d.fixed.fileVersionMS, d.fixed.fileVersionLS,
+          d.fixed.productVersionMS, d.fixed.productVersionLS, 0x3Fu, 0u, kFixedFileOsNtWindows32,
+          kFixedFileTypeApp, 0u, 0u, 0u})
         w.u32(v);
     if (!d.tables.empty()) {
         const std::size_t sfi = w.open(u"StringFileInfo", 0, 1);
@@ -282,8 +286,8 @@ std::vector<std::uint8_t> build(const Description& d) {
     }
     if (!d.translations.empty()) {
         const std::size_t vfi = w.open(u"VarFileInfo", 0, 1);
-        const std::size_t var = w.open(
-            u"Translation", static_cast<std::uint16_t>(4 * d.translations.size()), 0);
+        const std::size_t var =
+            w.open(u"Translation", static_cast<std::uint16_t>(4 * d.translations.size()), 0);
         for (const Translation& t : d.translations) {
             w.u16(t.language);
             w.u16(t.codePage);
@@ -328,8 +332,7 @@ std::optional<std::vector<std::uint8_t>> query(const std::vector<std::uint8_t>& 
         block = found;
     }
     // A text value runs to its first zero character, whatever length the block declares.
-    const std::size_t valueEnd =
-        block->text ? block->end : block->valueOffset + block->valueSize;
+    const std::size_t valueEnd = block->text ? block->end : block->valueOffset + block->valueSize;
     return std::vector<std::uint8_t>(b.begin() + static_cast<std::ptrdiff_t>(block->valueOffset),
                                      b.begin() + static_cast<std::ptrdiff_t>(valueEnd));
 }

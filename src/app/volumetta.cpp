@@ -1,11 +1,13 @@
-#include "app/appstate.h"
 #include "app/application.h"
+#include "app/appstate.h"
 #include "app/main.h"
 #include "app/shell.h"
 #include "platform/filesystem.h"
 #include "platform/instancemarker.h"
+#include "platform/locale.h"
 #include "platform/profilestore.h"
 #include "platform/versionresource.h"
+#include "platform/volumes.h"
 
 #include <QIcon>
 
@@ -24,6 +26,6 @@ int main(int argc, char** argv) {
 
     AppState state;
     TAppForm appForm(state, {platform::fileSystem(), platform::profileStore(),
-                             platform::versionResource()});
+                             platform::versionResource(), platform::volumes(), platform::locale()});
     return app.exec();
 }

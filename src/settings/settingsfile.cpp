@@ -16,7 +16,6 @@ void TSettingsFile::WriteString(const std::string& Section, const std::string& I
         throw EIniFileException("Unable to write to " + fileName_);
 }
 
-void TSettingsFile::WriteInteger(const std::string& Section, const std::string& Ident,
-                                 int Value) {
+void TSettingsFile::WriteInteger(const std::string& Section, const std::string& Ident, int Value) {
     WriteString(Section, Ident, std::to_string(Value));
 }

@@ -1,3 +1,5 @@
 #include "textlookup/textlookup.h"
 
-std::string LookupText(const std::string& key) { return key; }
+std::string LookupText(const std::string& key) {
+    return key;
+}

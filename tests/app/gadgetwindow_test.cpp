@@ -52,8 +52,8 @@ private slots:
         QFile::remove(settingsPath());
         state_ = std::make_unique<AppState>();
         state_->AppCaption = "OMBRANE - Volumetta";
-        state_->SettingsIni = std::make_unique<TSettingsFile>(settingsPath().toStdString(),
-                                                              platform::profileStore());
+        state_->SettingsIni =
+            std::make_unique<TSettingsFile>(settingsPath().toStdString(), platform::profileStore());
         form_ = std::make_unique<TForm2>(*state_);
     }
     void cleanup() { form_.reset(); }
@@ -77,7 +77,9 @@ private slots:
         showAt(200, 150);
 
         // Pointer positions on the screen; the label moves with the window under it.
-        auto pointerTo = [&](QPoint screen) { QTest::mouseMove(label, label->mapFromGlobal(screen)); };
+        auto pointerTo = [&](QPoint screen) {
+            QTest::mouseMove(label, label->mapFromGlobal(screen));
+        };
         QTest::mousePress(label, Qt::LeftButton, {}, QPoint(5, 5)); // screen (215, 165)
         QVERIFY(form_->drag().dragging);
         pointerTo(QPoint(235, 175));
@@ -161,8 +163,8 @@ private slots:
         form_->move(130, 140);
         QTRY_COMPARE(boxes.shown.size(), std::size_t{1});
         QCOMPARE(boxes.shown[0].title, QString("Volumetta"));
-        QCOMPARE(boxes.shown[0].text, QString("Unable to write to %1.")
-                                          .arg(dir_.filePath("missing/settings.ini")));
+        QCOMPARE(boxes.shown[0].text,
+                 QString("Unable to write to %1.").arg(dir_.filePath("missing/settings.ini")));
         QCOMPARE(boxes.shown[0].icon, QMessageBox::Critical);
         QCOMPARE(form_->frameGeometry().topLeft(), QPoint(130, 140));
     }
@@ -172,10 +174,12 @@ private slots:
         QTest::addColumn<QString>("shown");
         QTest::newRow("plain") << "'purple-ish' is not a valid integer value"
                                << "'purple-ish' is not a valid integer value.";
-        QTest::newRow("full stop") << "Done." << "Done.";
+        QTest::newRow("full stop") << "Done."
+                                   << "Done.";
         QTest::newRow("line break") << "System Error.  Code: 2.\nNo such file or directory"
                                     << "System Error.  Code: 2.\nNo such file or directory.";
-        QTest::newRow("exclamation") << "Failure!" << "Failure!";
+        QTest::newRow("exclamation") << "Failure!"
+                                     << "Failure!";
     }
     void errorsLeavingAHandlerReachTheDefaultReport() {
         QFETCH(QString, message);

@@ -1,10 +1,13 @@
 #include "app/appstate.h"
 #include "app/gadgetwindow.h"
 #include "app/main.h"
+#include "fixtures.h"
 #include "platform/filesystem.h"
+#include "platform/locale.h"
 #include "platform/oserror.h"
 #include "platform/profilestore.h"
 #include "platform/versionresource.h"
+#include "platform/volumes.h"
 #include "widgettest.h"
 
 #include <QGuiApplication>
@@ -15,29 +18,8 @@
 
 namespace {
 
-// The machine's file system, but with the executable placed in a folder of the test's.
-class ExecutableIn : public platform::FileSystem {
-public:
-    explicit ExecutableIn(std::string folder) : folder_(std::move(folder)) {}
-    std::string executablePath() const override { return folder_ + "/volumetta"; }
-    std::string folderOf(const std::string& p) const override { return real().folderOf(p); }
-    char separator() const override { return real().separator(); }
-    std::string userDataFolder() const override { return folder_ + "/config"; }
-    bool probeCreate(const std::string& p) const override { return real().probeCreate(p); }
-    bool createFolder(const std::string& p) const override { return real().createFolder(p); }
-
-private:
-    static const platform::FileSystem& real() { return platform::fileSystem(); }
-    std::string folder_;
-};
-
-// The built executable's record, whatever file is asked for.
-class BuiltRecord : public platform::VersionResource {
-public:
-    std::vector<std::uint8_t> read(const std::string&) const override {
-        return platform::versionResource().read(VOLUMETTA_EXE);
-    }
-};
+using fixtures::BuiltRecord;
+using fixtures::ExecutableIn;
 
 class NoRecord : public platform::VersionResource {
 public:
@@ -58,7 +40,8 @@ private slots:
         BuiltRecord record;
         MessageBoxRecorder boxes;
         AppState state;
-        TAppForm form(state, {files, platform::profileStore(), record});
+        TAppForm form(state, {files, platform::profileStore(), record, platform::volumes(),
+                              platform::locale()});
 
         QVERIFY(boxes.shown.empty());
         QCOMPARE(state.CompanyName, std::string("OMBRANE"));
@@ -98,7 +81,8 @@ private slots:
         NoRecord record;
         MessageBoxRecorder boxes;
         AppState state;
-        TAppForm form(state, {files, platform::profileStore(), record});
+        TAppForm form(state, {files, platform::profileStore(), record, platform::volumes(),
+                              platform::locale()});
 
         QCOMPARE(boxes.shown.size(), std::size_t{1});
         QCOMPARE(boxes.shown[0].title, QString("Volumetta"));

@@ -8,7 +8,9 @@
 
 namespace {
 
-const platform::VersionResource& files() { return platform::versionResource(); }
+const platform::VersionResource& files() {
+    return platform::versionResource();
+}
 
 TEXEVersionData read(const char* file) {
     TEXEVersionData data;
@@ -110,9 +112,9 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& param) { return std::string(param.param.name); });
 
 TEST(VersionBlock, MalformedBlocksFailTheQueryInsteadOfReadingPastTheEnd) {
-    const auto good = versionblock::build(versionblock::parseDescription(
-        "[Fixed]\nFileVersion=1.0.0.0\n[Translation]\n0409 04E4\n"
-        "[StringFileInfo 040904E4]\nCompanyName=Co\n"));
+    const auto good = versionblock::build(
+        versionblock::parseDescription("[Fixed]\nFileVersion=1.0.0.0\n[Translation]\n0409 04E4\n"
+                                       "[StringFileInfo 040904E4]\nCompanyName=Co\n"));
     ASSERT_TRUE(versionblock::query(good, "\\StringFileInfo\\040904e4\\companyname"));
     for (std::size_t cut = 0; cut < good.size(); cut += 7) {
         const std::vector<std::uint8_t> truncated(good.begin(),

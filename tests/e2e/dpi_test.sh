@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# The gadget window's design size (355 x 62 at 96 dpi) scales with the desktop's
+# The gadget window's design sizes (355 wide; 50 per drive row) scale with the desktop's
 # resolution exactly once, rounded as MulDiv rounds.
 source "$(dirname "$0")/lib.sh" "$1"
 
@@ -11,8 +11,12 @@ for dpi in 96 120 144 192; do
   start_program "$WORK/bin" env HOME="$WORK/home" XDG_CONFIG_HOME="$WORK/home/.config"
   win=$(gadget_window)
   read -r x y w h < <(geometry "$win")
-  [ "$w" -eq "$(muldiv 355 "$dpi")" ] && [ "$h" -eq "$(muldiv 62 "$dpi")" ] ||
-    fail "${w}x$h at $dpi dpi, expected $(muldiv 355 "$dpi")x$(muldiv 62 "$dpi")"
+  rows_fit=false
+  for rows in $(seq 26); do
+    [ "$h" -eq "$(muldiv $((50 * rows)) "$dpi")" ] && rows_fit=true
+  done
+  [ "$w" -eq "$(muldiv 355 "$dpi")" ] && $rows_fit ||
+    fail "${w}x$h at $dpi dpi: expected $(muldiv 355 "$dpi") wide and rows of 50 scaled"
   [ $((x + w)) -eq 1280 ] && [ $((y + h)) -eq 800 ] || fail "place at $dpi dpi"
   echo "$dpi dpi: ${w}x$h"
   stop_all

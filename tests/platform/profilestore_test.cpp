@@ -30,11 +30,16 @@ TEST(ProfileText, Reading) {
         const char* key;
         std::optional<std::string> value;
     } cases[] = {
-        {"Settings", "Left", "42"},   {"SETTINGS", "LEFT", "42"},
-        {"Other", "left", "1"},       {"Settings", "Quoted", "  spaced  "},
-        {"Settings", "Single", "x"},  {"Settings", "Half", "\"open"},
-        {"Settings", "Empty", ""},    {"Settings", "NoEquals", std::nullopt},
-        {"Settings", "Top", std::nullopt}, {"Missing", "Left", std::nullopt},
+        {"Settings", "Left", "42"},
+        {"SETTINGS", "LEFT", "42"},
+        {"Other", "left", "1"},
+        {"Settings", "Quoted", "  spaced  "},
+        {"Settings", "Single", "x"},
+        {"Settings", "Half", "\"open"},
+        {"Settings", "Empty", ""},
+        {"Settings", "NoEquals", std::nullopt},
+        {"Settings", "Top", std::nullopt},
+        {"Missing", "Left", std::nullopt},
     };
     for (const auto& c : cases)
         EXPECT_EQ(profiletext::get(text, c.section, c.key), c.value) << c.section << "/" << c.key;
@@ -59,11 +64,10 @@ TEST(ProfileText, Writing) {
         const char* after;
     } cases[] = {
         {"new file", "", "Settings", "Left", "10", "[Settings]\nLeft=10\n"},
-        {"replaced in place",
-         "; keep me\n[Settings]\nleft = 1\n\nTop=2\n[Other]\nLeft=3\n", "SETTINGS", "Left", "9",
-         "; keep me\n[Settings]\nLeft=9\n\nTop=2\n[Other]\nLeft=3\n"},
-        {"added after the section's last line", "[Settings]\nTop=2\n\n[Other]\nX=1\n",
-         "Settings", "Left", "5", "[Settings]\nTop=2\nLeft=5\n\n[Other]\nX=1\n"},
+        {"replaced in place", "; keep me\n[Settings]\nleft = 1\n\nTop=2\n[Other]\nLeft=3\n",
+         "SETTINGS", "Left", "9", "; keep me\n[Settings]\nLeft=9\n\nTop=2\n[Other]\nLeft=3\n"},
+        {"added after the section's last line", "[Settings]\nTop=2\n\n[Other]\nX=1\n", "Settings",
+         "Left", "5", "[Settings]\nTop=2\nLeft=5\n\n[Other]\nX=1\n"},
         {"new section at the end", "[Other]\nX=1", "Settings", "Left", "5",
          "[Other]\nX=1\n[Settings]\nLeft=5\n"},
         {"line ends kept", "[Settings]\r\nTop=2\r\n", "Settings", "Left", "-5",
@@ -95,9 +99,7 @@ protected:
 };
 
 TEST_F(ProfileStoreTest, WritesReplaceTheFileWholeAndKeepItsMode) {
-    {
-        std::ofstream(file) << "; mine\n[Settings]\nLeft=1\n";
-    }
+    { std::ofstream(file) << "; mine\n[Settings]\nLeft=1\n"; }
     ::chmod(file.c_str(), 0640);
     ASSERT_TRUE(store.writeString(file, "Settings", "Top", "7"));
     EXPECT_EQ(contents(), "; mine\n[Settings]\nLeft=1\nTop=7\n");
@@ -125,8 +127,8 @@ TEST_F(ProfileStoreTest, TwoProcessesWritingAtOnceLoseNoKey) {
         if (children[w] == 0) {
             bool ok = true;
             for (int k = 0; k < kKeys; ++k)
-                ok = store.writeString(file, "Settings", "W" + std::to_string(w) + "K" +
-                                                             std::to_string(k),
+                ok = store.writeString(file, "Settings",
+                                       "W" + std::to_string(w) + "K" + std::to_string(k),
                                        std::to_string(k)) &&
                      ok;
             ::_exit(ok ? 0 : 1);

@@ -49,8 +49,8 @@ std::optional<std::string_view> sectionName(std::string_view line) {
     if (line.empty() || line.front() != '[')
         return std::nullopt;
     const auto close = line.find(']');
-    return trim(line.substr(1, close == std::string_view::npos ? std::string_view::npos
-                                                                : close - 1));
+    return trim(
+        line.substr(1, close == std::string_view::npos ? std::string_view::npos : close - 1));
 }
 
 std::optional<std::string_view> keyName(std::string_view line) {

@@ -50,8 +50,7 @@ struct Section {
     std::uint64_t nameOffset, offset, size;
 };
 
-template <class Ehdr, class Shdr>
-std::vector<std::uint8_t> findSection(int fd, off_t fileSize) {
+template <class Ehdr, class Shdr> std::vector<std::uint8_t> findSection(int fd, off_t fileSize) {
     Ehdr eh;
     readExactly(fd, &eh, sizeof eh, 0);
     if (eh.e_shentsize != sizeof(Shdr) || eh.e_shnum == 0 || eh.e_shstrndx >= eh.e_shnum)

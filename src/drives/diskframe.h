@@ -1,0 +1,42 @@
+#pragma once
+
+#include <QWidget>
+
+class QLabel;
+class TGauge;
+
+// One drive row: the drive's name (and volume label) on the left, the bar gauge on the
+// right, and over the gauge a transparent panel that carries the size hover text.
+class TFrame1 : public QWidget {
+    Q_OBJECT
+
+public:
+    // `margin` is the scaled design margin of three pixels.
+    TFrame1(int margin, QWidget* parent);
+
+    TGauge* Gauge1 = nullptr;
+    QWidget* Panel1 = nullptr;
+    QLabel* LabelDrive = nullptr;
+    QWidget* Panel2 = nullptr;
+
+    // The root text of the row's drive, kept with the label but never shown.
+    QString DriveRoot() const;
+    void setDriveRoot(const QString& root);
+
+    // Sets Panel2's hover text; a carriage return is a line break.
+    void setSizeHint(const QString& hint);
+    QString SizeHintText() const { return sizeHint_; }
+
+    void setGaugeMargins(int top, int bottom);
+
+    void FrameResize();
+
+protected:
+    void resizeEvent(QResizeEvent* event) override;
+
+private:
+    int margin_;
+    int gaugeTop_;
+    int gaugeBottom_;
+    QString sizeHint_;
+};

@@ -1,0 +1,30 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace platform {
+class Locale;
+class Volumes;
+} // namespace platform
+
+// The facts the drive monitor shows. A drive is named by its root text, which on Linux is
+// its mount point. Each call asks the system anew; none reports an error: a failed query
+// gives -1 (and so a drive that is not ready), a missing label empty text.
+
+// The drive roots in the system's order; empty when they cannot be listed.
+std::vector<std::string> ListLogicalDrives(const platform::Volumes& volumes);
+
+// Whether the drive answers a space query now. An empty root names no drive.
+bool DriveReady(const std::string& root, const platform::Volumes& volumes);
+
+// Bytes free for the current user, or -1.
+std::int64_t DriveFreeBytes(const std::string& root, const platform::Volumes& volumes);
+
+// Total bytes as the current user sees them, or -1.
+std::int64_t DriveTotalBytes(const std::string& root, const platform::Volumes& volumes);
+
+// The volume label in upper case by the user's locale; empty when there is none.
+std::string VolumeLabel(const std::string& root, const platform::Volumes& volumes,
+                        const platform::Locale& locale);

@@ -1,0 +1,185 @@
+#include "platform/linux/mountinfo.h"
+
+#include <algorithm>
+#include <charconv>
+#include <map>
+#include <optional>
+#include <set>
+
+namespace mountinfo {
+namespace {
+
+// File systems that hold no user data, or hold it only in memory.
+const std::set<std::string_view> kPseudo = {"aufs",
+                                            "autofs",
+                                            "binfmt_misc",
+                                            "bpf",
+                                            "cgroup",
+                                            "cgroup2",
+                                            "configfs",
+                                            "debugfs",
+                                            "devpts",
+                                            "devtmpfs",
+                                            "efivarfs",
+                                            "fuse.fuse-overlayfs",
+                                            "fuse.gvfsd-fuse",
+                                            "fuse.lxcfs",
+                                            "fuse.portal",
+                                            "fuse.xdg-document-portal",
+                                            "fusectl",
+                                            "hugetlbfs",
+                                            "mqueue",
+                                            "nfsd",
+                                            "nsfs",
+                                            "overlay",
+                                            "proc",
+                                            "pstore",
+                                            "ramfs",
+                                            "rootfs",
+                                            "rpc_pipefs",
+                                            "securityfs",
+                                            "selinuxfs",
+                                            "sysfs",
+                                            "tmpfs",
+                                            "tracefs"};
+
+// Read-only images that are always full: the squashfs loops of snaps and AppImages.
+const std::set<std::string_view> kImage = {"fuse.snapfuse", "fuse.squashfuse", "squashfs"};
+
+// Shares of another machine, or of the host of a virtual machine or WSL (9p, virtiofs).
+const std::set<std::string_view> kNetwork = {
+    "9p",          "afs",       "ceph",       "cifs",      "davfs", "fuse.ceph", "fuse.glusterfs",
+    "fuse.rclone", "fuse.s3fs", "fuse.sshfs", "glusterfs", "nfs",   "nfs4",      "smb3",
+    "smbfs",       "sshfs",     "virtiofs"};
+
+std::vector<std::string_view> split(std::string_view s, char by) {
+    std::vector<std::string_view> parts;
+    std::size_t pos = 0;
+    for (;;) {
+        const auto at = s.find(by, pos);
+        parts.push_back(
+            s.substr(pos, at == std::string_view::npos ? std::string_view::npos : at - pos));
+        if (at == std::string_view::npos)
+            return parts;
+        pos = at + 1;
+    }
+}
+
+bool toNumber(std::string_view s, unsigned& out) {
+    const auto [end, ec] = std::from_chars(s.data(), s.data() + s.size(), out);
+    return ec == std::errc() && end == s.data() + s.size() && !s.empty();
+}
+
+std::optional<Mount> parseLine(std::string_view line) {
+    std::vector<std::string_view> fields = split(line, ' ');
+    // Fields: id parent major:minor root mount-point options [optional fields...] - type
+    // source super-options. The optional fields end at the lone "-".
+    const auto dash = std::find(fields.begin() + std::min<std::size_t>(fields.size(), 6),
+                                fields.end(), std::string_view("-"));
+    if (dash == fields.end() || fields.end() - dash < 3)
+        return std::nullopt;
+    Mount m;
+    const auto colon = fields[2].find(':');
+    if (!toNumber(fields[0], m.id) || !toNumber(fields[1], m.parentId) ||
+        colon == std::string_view::npos || !toNumber(fields[2].substr(0, colon), m.major) ||
+        !toNumber(fields[2].substr(colon + 1), m.minor))
+        return std::nullopt;
+    m.root = decode(fields[3]);
+    m.mountPoint = decode(fields[4]);
+    m.fsType = decode(dash[1]);
+    m.source = decode(dash[2]);
+    if (dash + 3 != fields.end())
+        m.superOptions = std::string(dash[3]);
+    if (m.root.empty() || m.mountPoint.empty() || m.mountPoint.front() != '/' || m.fsType.empty())
+        return std::nullopt;
+    return m;
+}
+
+// A btrfs subvolume mounted on its own names its folder as the root, just as a bind mount
+// of a sub-folder does; only the "subvol=" option tells them apart.
+bool isBtrfsSubvolume(const Mount& m) {
+    if (m.fsType != "btrfs")
+        return false;
+    for (std::string_view option : split(m.superOptions, ','))
+        if (option.starts_with("subvol=") && decode(option.substr(7)) == m.root)
+            return true;
+    return false;
+}
+
+bool isDriveKind(const Mount& m) {
+    if (m.mountPoint == "/")
+        return true;
+    if (kPseudo.contains(m.fsType) || kImage.contains(m.fsType))
+        return false;
+    if (kNetwork.contains(m.fsType))
+        return true;
+    const bool blockDevice = m.source.starts_with("/dev/");
+    if (!blockDevice && m.fsType != "zfs")
+        return false;
+    return m.root == "/" || isBtrfsSubvolume(m);
+}
+
+// What makes two mounts the same drive. A ZFS pool's datasets all draw on the pool's space
+// and each has its own device number, so they count as one drive.
+std::string volumeKey(const Mount& m) {
+    if (m.fsType == "zfs")
+        return "zfs:" + m.source.substr(0, m.source.find('/'));
+    return std::to_string(m.major) + ":" + std::to_string(m.minor);
+}
+
+} // namespace
+
+std::string decode(std::string_view field) {
+    auto octal = [](char c) { return c >= '0' && c <= '7'; };
+    std::string out;
+    out.reserve(field.size());
+    for (std::size_t i = 0; i < field.size(); ++i) {
+        if (field[i] == '\\' && i + 3 < field.size() && octal(field[i + 1]) &&
+            octal(field[i + 2]) && octal(field[i + 3]) && field[i + 1] <= '3') {
+            out += static_cast<char>((field[i + 1] - '0') * 64 + (field[i + 2] - '0') * 8 +
+                                     (field[i + 3] - '0'));
+            i += 3;
+        } else {
+            out += field[i];
+        }
+    }
+    return out;
+}
+
+std::vector<Mount> parse(std::string_view text) {
+    std::vector<Mount> mounts;
+    for (std::string_view line : split(text, '\n'))
+        if (auto m = parseLine(line))
+            mounts.push_back(std::move(*m));
+    return mounts;
+}
+
+std::vector<Mount> drives(std::string_view text) {
+    const std::vector<Mount> all = parse(text);
+
+    // A mount whose place another mount has taken can no longer be reached by its path.
+    std::set<std::pair<unsigned, std::string_view>> covered;
+    for (const Mount& m : all)
+        covered.emplace(m.parentId, m.mountPoint);
+
+    std::map<std::string, Mount> byVolume;
+    for (const Mount& m : all) {
+        if (covered.contains({m.id, m.mountPoint}) || !isDriveKind(m))
+            continue;
+        auto [it, added] = byVolume.try_emplace(volumeKey(m), m);
+        const std::string& kept = it->second.mountPoint;
+        if (!added && (m.mountPoint.size() < kept.size() ||
+                       (m.mountPoint.size() == kept.size() && m.mountPoint < kept)))
+            it->second = m;
+    }
+
+    std::vector<Mount> result;
+    for (auto& [key, m] : byVolume)
+        result.push_back(std::move(m));
+    // "/" is a prefix of every other mount point, so it sorts first.
+    std::sort(result.begin(), result.end(),
+              [](const Mount& a, const Mount& b) { return a.mountPoint < b.mountPoint; });
+    return result;
+}
+
+} // namespace mountinfo

@@ -1,0 +1,94 @@
+#pragma once
+
+// Small stand-ins for the machine, for the cases the machine cannot give.
+
+#include "platform/filesystem.h"
+#include "platform/locale.h"
+#include "platform/versionresource.h"
+#include "platform/volumes.h"
+
+#include <map>
+#include <string>
+
+namespace fixtures {
+
+// The machine's file system, with the executable placed in a folder of the test's.
+class ExecutableIn : public platform::FileSystem {
+public:
+    explicit ExecutableIn(std::string folder) : folder_(std::move(folder)) {}
+    std::string executablePath() const override { return folder_ + "/volumetta"; }
+    std::string folderOf(const std::string& p) const override { return real().folderOf(p); }
+    char separator() const override { return real().separator(); }
+    std::string userDataFolder() const override { return folder_ + "/config"; }
+    bool probeCreate(const std::string& p) const override { return real().probeCreate(p); }
+    bool createFolder(const std::string& p) const override { return real().createFolder(p); }
+
+private:
+    static const platform::FileSystem& real() { return platform::fileSystem(); }
+    std::string folder_;
+};
+
+#ifdef VOLUMETTA_EXE
+// The built executable's record, whatever file is asked for.
+class BuiltRecord : public platform::VersionResource {
+public:
+    std::vector<std::uint8_t> read(const std::string&) const override {
+        return platform::versionResource().read(VOLUMETTA_EXE);
+    }
+};
+#endif
+
+// Volumes as a test sets them up; a volume that is listed but absent from `facts`, or
+// marked not ready, fails its queries. `failFreeAfterReady` makes the free-space query
+// fail while the readiness test (a total query) still passes.
+class Volumes : public platform::Volumes {
+public:
+    struct Facts {
+        std::int64_t total = 0;
+        std::int64_t free = 0;
+        std::string label;
+        bool ready = true;
+        bool failFreeAfterReady = false;
+    };
+    std::vector<std::string> roots;
+    std::map<std::string, Facts> facts;
+    mutable int totalQueries = 0;
+    mutable int labelQueries = 0;
+
+    void add(const std::string& root, Facts f) {
+        roots.push_back(root);
+        facts[root] = std::move(f);
+    }
+    std::vector<std::string> listRoots() const override { return roots; }
+    std::int64_t totalBytes(const std::string& root) const override {
+        ++totalQueries;
+        const auto it = facts.find(root);
+        return it != facts.end() && it->second.ready ? it->second.total : -1;
+    }
+    std::int64_t freeBytes(const std::string& root) const override {
+        const auto it = facts.find(root);
+        return it != facts.end() && it->second.ready && !it->second.failFreeAfterReady
+                   ? it->second.free
+                   : -1;
+    }
+    std::string label(const std::string& root) const override {
+        ++labelQueries;
+        const auto it = facts.find(root);
+        return it != facts.end() ? it->second.label : std::string();
+    }
+};
+
+// A locale with a chosen decimal separator and the machine's upper-casing.
+class Locale : public platform::Locale {
+public:
+    explicit Locale(char32_t separator) : separator_(separator) {}
+    std::string toUpper(const std::string& s) const override {
+        return platform::locale().toUpper(s);
+    }
+    char32_t decimalSeparator() const override { return separator_; }
+
+private:
+    char32_t separator_;
+};
+
+} // namespace fixtures
