@@ -1,31 +1,84 @@
+// What one refresh tick costs next to the system calls it cannot avoid, for 1, 8 and 26
+// drives. The machine has fewer drives than that, so the extra drives are the root volume
+// under other names: every name still costs its own space queries.
+#include "app/application.h"
+#include "app/appstate.h"
+#include "app/gadgetwindow.h"
+#include "app/main.h"
+#include "platform/filesystem.h"
 #include "platform/linux/mountinfo.h"
 #include "platform/linux/volumefacts.h"
+#include "platform/locale.h"
+#include "platform/profilestore.h"
+#include "platform/versionresource.h"
+#include "platform/volumes.h"
 
+#include <QCoreApplication>
 #include <benchmark/benchmark.h>
 #include <sys/statvfs.h>
 
 namespace {
 
-// The least a refresh tick can cost: the kernel's mount table once, and one space query per
-// drive. The drive list is filtered once outside the loop so that only system calls are timed.
-void BM_BareSystemCalls(benchmark::State& state) {
-    std::vector<std::string> roots;
-    for (const auto& m : mountinfo::drives(volumefacts::readMountTable()))
-        roots.push_back(m.mountPoint);
-    if (roots.empty()) {
-        state.SkipWithError("no drives");
-        return;
+// The machine's volumes, with the list padded or cut to `count` names of the root volume.
+class RootVolumeNTimes final : public platform::Volumes {
+public:
+    explicit RootVolumeNTimes(int count) : count_(count) {}
+    std::vector<std::string> listRoots() const override {
+        std::vector<std::string> roots = real().listRoots(); // the real enumeration cost
+        roots.assign(1, "/");
+        for (int i = 1; i < count_; ++i)
+            roots.push_back("/#" + std::to_string(i));
+        return roots;
     }
+    std::int64_t totalBytes(const std::string&) const override { return real().totalBytes("/"); }
+    std::int64_t freeBytes(const std::string&) const override { return real().freeBytes("/"); }
+    std::string label(const std::string&) const override { return real().label("/"); }
+
+private:
+    static const platform::Volumes& real() { return platform::volumes(); }
+    int count_;
+};
+
+void BM_BareSystemCalls(benchmark::State& state) {
+    const auto drives = static_cast<int>(state.range(0));
     for (auto _ : state) {
         benchmark::DoNotOptimize(volumefacts::readMountTable());
-        for (const std::string& root : roots) {
+        for (int i = 0; i < drives; ++i) {
             struct statvfs st {};
-            benchmark::DoNotOptimize(::statvfs(root.c_str(), &st));
+            benchmark::DoNotOptimize(::statvfs("/", &st));
             benchmark::DoNotOptimize(st);
         }
     }
-    state.counters["drives"] = static_cast<double>(roots.size());
 }
-BENCHMARK(BM_BareSystemCalls);
+BENCHMARK(BM_BareSystemCalls)->Arg(1)->Arg(8)->Arg(26);
+
+void BM_RefreshTick(benchmark::State& state) {
+    RootVolumeNTimes volumes(static_cast<int>(state.range(0)));
+    AppState app;
+    TAppForm form(app, {platform::fileSystem(), platform::profileStore(),
+                        platform::versionResource(), volumes, platform::locale()});
+    if (!form.Form2 || form.GaugeCount != state.range(0)) {
+        state.SkipWithError("start-up failed");
+        return;
+    }
+    QCoreApplication::processEvents();
+    for (auto _ : state) {
+        form.Timer1Timer();
+        QCoreApplication::processEvents(); // the repaint
+    }
+}
+BENCHMARK(BM_RefreshTick)->Arg(1)->Arg(8)->Arg(26);
 
 } // namespace
+
+int main(int argc, char** argv) {
+    // An offscreen window still paints; no display is needed.
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    qputenv("QT_ENABLE_HIGHDPI_SCALING", "0");
+    TApplication app(argc, argv);
+    app.Title = "Volumetta";
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

@@ -128,7 +128,7 @@ void TAppForm::GaugeOlustur() {
             if (!label.empty())
                 text += "\n[" + QString::fromStdString(label) + "]";
             row->LabelDrive->setText(text);
-            row->setDriveRoot(QString::fromStdString(root));
+            row->setDriveRoot(root);
 
             row->LabelDrive->setFont(Form2->font());
             QPalette labelColors = row->LabelDrive->palette();
@@ -166,7 +166,7 @@ void TAppForm::Timer1Timer() {
     try {
         for (int slot = 0; slot < GaugeCount; ++slot) {
             TFrame1* row = Gauges[static_cast<std::size_t>(slot)];
-            const std::string root = row->DriveRoot().toStdString();
+            const std::string& root = row->DriveRoot();
             if (!DriveReady(root, services_.volumes)) {
                 row->Gauge1->setProgress(0);
                 continue;
@@ -182,5 +182,6 @@ void TAppForm::Timer1Timer() {
     } catch (const std::exception&) {
         // A failing drive ends this tick's pass quietly; the next tick tries again.
     }
-    Form2->update();
+    // No forced repaint of the whole window: a gauge whose figure changed has already
+    // asked for its own, and Qt paints those together in the next pass of the event loop.
 }

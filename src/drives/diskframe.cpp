@@ -5,10 +5,6 @@
 #include <QLabel>
 #include <QVBoxLayout>
 
-namespace {
-constexpr char kDriveRootProperty[] = "driveRoot";
-}
-
 TFrame1::TFrame1(int margin, QWidget* parent)
     : QWidget(parent), margin_(margin), gaugeTop_(margin), gaugeBottom_(margin) {
     setObjectName("Frame1");
@@ -26,12 +22,6 @@ TFrame1::TFrame1(int margin, QWidget* parent)
     Panel2 = new QWidget(this);
     Panel2->setObjectName("Panel2");
     Panel2->raise();
-}
-
-QString TFrame1::DriveRoot() const { return LabelDrive->property(kDriveRootProperty).toString(); }
-
-void TFrame1::setDriveRoot(const QString& root) {
-    LabelDrive->setProperty(kDriveRootProperty, root);
 }
 
 void TFrame1::setSizeHint(const QString& hint) {

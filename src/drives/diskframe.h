@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QWidget>
+#include <string>
 
 class QLabel;
 class TGauge;
@@ -20,8 +21,8 @@ public:
     QWidget* Panel2 = nullptr;
 
     // The root text of the row's drive, kept with the label but never shown.
-    QString DriveRoot() const;
-    void setDriveRoot(const QString& root);
+    const std::string& DriveRoot() const { return driveRoot_; }
+    void setDriveRoot(std::string root) { driveRoot_ = std::move(root); }
 
     // Sets Panel2's hover text; a carriage return is a line break.
     void setSizeHint(const QString& hint);
@@ -39,4 +40,5 @@ private:
     int gaugeTop_;
     int gaugeBottom_;
     QString sizeHint_;
+    std::string driveRoot_;
 };

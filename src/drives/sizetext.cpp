@@ -1,9 +1,6 @@
 #include "drives/sizetext.h"
 
 #include <cmath>
-#include <cstdio>
-#include <cstdlib>
-#include <algorithm>
 
 namespace {
 
@@ -27,43 +24,29 @@ std::string utf8(char32_t c) {
     return out;
 }
 
-// The decimal digits of |value| × 100 rounded half away from zero. The value is first taken
-// to 18 significant digits, so that a binary fraction just below a half (1.005 is stored as
-// 1.00499...) rounds as the decimal it was meant to be only when 18 digits say so.
-std::string hundredths(double value) {
-    char buffer[64];
-    std::snprintf(buffer, sizeof buffer, "%.17e", std::fabs(value));
-    // buffer: d.ddddddddddddddddde±XX
-    std::string significant(1, buffer[0]);
-    significant.append(buffer + 2, 17);
-    const int keep = std::atoi(buffer + 20) + 3; // digits that make up the hundredths
-    if (keep <= 0)
-        return keep == 0 && significant[0] >= '5' ? "1" : "0";
-    std::string digits = significant.substr(0, static_cast<std::size_t>(std::min(keep, 18)));
-    digits.append(static_cast<std::size_t>(std::max(0, keep - 18)), '0');
-    if (keep < 18 && significant[static_cast<std::size_t>(keep)] >= '5') {
-        std::size_t i = digits.size();
-        while (i > 0 && digits[i - 1] == '9')
-            digits[--i] = '0';
-        if (i == 0)
-            digits.insert(digits.begin(), '1');
-        else
-            ++digits[i - 1];
-    }
-    return digits;
-}
-
 } // namespace
 
-std::string FormatHundredths(double value, char32_t decimalSeparator) {
-    std::string digits = hundredths(value);
-    if (digits.size() < 3)
-        digits.insert(0, 3 - digits.size(), '0');
-    const bool zero = digits.find_first_not_of('0') == std::string::npos;
-    std::string whole = digits.substr(0, digits.size() - 2);
-    whole.erase(0, std::min(whole.find_first_not_of('0'), whole.size()));
-    return (value < 0 && !zero ? "-" : "") + whole + utf8(decimalSeparator) +
-           digits.substr(digits.size() - 2);
+// Integer arithmetic gives the exact quotient that a division in floating point stands for
+// (the divisors are powers of two), without the cost of formatting a double every second.
+std::string FormatHundredths(std::int64_t count, std::int64_t divisor, char32_t decimalSeparator) {
+    const bool negative = count < 0;
+    // |INT64_MIN| does not fit the signed type; it does fit the unsigned one.
+    const std::uint64_t magnitude =
+        negative ? ~static_cast<std::uint64_t>(count) + 1 : static_cast<std::uint64_t>(count);
+    const auto d = static_cast<std::uint64_t>(divisor); // at most 2^30, so rem * 200 fits
+    std::uint64_t whole = magnitude / d;
+    std::uint64_t hundredths = ((magnitude % d) * 200 + d) / (2 * d);
+    if (hundredths == 100) {
+        ++whole;
+        hundredths = 0;
+    }
+    std::string text = negative && (whole != 0 || hundredths != 0) ? "-" : "";
+    if (whole != 0)
+        text += std::to_string(whole);
+    text += utf8(decimalSeparator);
+    text += static_cast<char>('0' + hundredths / 10);
+    text += static_cast<char>('0' + hundredths % 10);
+    return text;
 }
 
 std::string SizeToStr(std::int64_t Bytes, char32_t decimalSeparator) {
@@ -72,14 +55,13 @@ std::string SizeToStr(std::int64_t Bytes, char32_t decimalSeparator) {
     constexpr std::int64_t KB = 1024;
     if (Bytes == 0)
         return "0 bytes";
-    const double b = static_cast<double>(Bytes);
     if (Bytes > GB)
-        return FormatHundredths(b / GB, decimalSeparator) + " GB";
+        return FormatHundredths(Bytes, GB, decimalSeparator) + " GB";
     if (Bytes > MB)
-        return FormatHundredths(b / MB, decimalSeparator) + " MB";
+        return FormatHundredths(Bytes, MB, decimalSeparator) + " MB";
     if (Bytes > KB)
-        return FormatHundredths(b / KB, decimalSeparator) + " KB";
-    return FormatHundredths(b, decimalSeparator) + " bytes";
+        return FormatHundredths(Bytes, KB, decimalSeparator) + " KB";
+    return FormatHundredths(Bytes, 1, decimalSeparator) + " bytes";
 }
 
 std::string SizeHint(std::int64_t used, std::int64_t free, std::int64_t total,
@@ -93,8 +75,7 @@ std::int64_t PercentUsed(std::int64_t used, std::int64_t total) {
     if (total < 1)
         return 100;
     // Extended precision for the quotient, then rounded to a double before flooring.
-    const double percent =
-        static_cast<double>(static_cast<long double>(used) / static_cast<long double>(total) *
-                            100.0L);
+    const double percent = static_cast<double>(static_cast<long double>(used) /
+                                               static_cast<long double>(total) * 100.0L);
     return static_cast<std::int64_t>(std::floor(percent));
 }

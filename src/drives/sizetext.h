@@ -11,9 +11,9 @@
 // user's, as read at start.
 std::string SizeToStr(std::int64_t Bytes, char32_t decimalSeparator = U'.');
 
-// A value with the "#.00" rule: no leading zero, no thousands separators, exactly two
-// decimals rounded half away from zero.
-std::string FormatHundredths(double value, char32_t decimalSeparator);
+// count / divisor with the "#.00" rule: no leading zero, no thousands separators, exactly
+// two decimals rounded half away from zero.
+std::string FormatHundredths(std::int64_t count, std::int64_t divisor, char32_t decimalSeparator);
 
 // The three hover lines, separated by carriage returns.
 std::string SizeHint(std::int64_t used, std::int64_t free, std::int64_t total,

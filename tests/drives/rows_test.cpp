@@ -53,8 +53,8 @@ private slots:
 
         QCOMPARE(p.form->GaugeCount, 2);
         QCOMPARE(p.form->LastDriveCount, 3);
-        QCOMPARE(p.row(0)->DriveRoot(), QString("/data"));
-        QCOMPARE(p.row(1)->DriveRoot(), QString("/"));
+        QCOMPARE(p.row(0)->DriveRoot(), std::string("/data"));
+        QCOMPARE(p.row(1)->DriveRoot(), std::string("/"));
         QCOMPARE(p.row(1)->LabelDrive->text(), QString("/\n[SYSTÈME]"));
         QCOMPARE(p.row(0)->LabelDrive->text(), QString("/data"));
         QCOMPARE(p.form->Form2->height(), p.dim(100));
@@ -90,7 +90,7 @@ private slots:
         p.form->Timer1Timer();
         QCOMPARE(rebuilt.count(), 1);
         QCOMPARE(p.form->GaugeCount, 3);
-        QCOMPARE(p.row(0)->DriveRoot(), QString("/media/usb"));
+        QCOMPARE(p.row(0)->DriveRoot(), std::string("/media/usb"));
         QCOMPARE(p.form->Form2->height(), p.dim(150));
         QCOMPARE(p.row(0)->Gauge1->Progress(), 6);
 

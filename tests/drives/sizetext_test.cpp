@@ -27,17 +27,17 @@ TEST(SizeToStr, UnitsThresholdsAndRounding) {
         {-1, "-1.00 bytes"},
         {-5000, "-5000.00 bytes"},
         {std::numeric_limits<std::int64_t>::max(), "8589934592.00 GB"},
-        // Eighteen significant digits, as the extended-precision conversion gives them.
-        {std::numeric_limits<std::int64_t>::min(), "-9223372036854775810.00 bytes"},
+        {std::numeric_limits<std::int64_t>::min(), "-9223372036854775808.00 bytes"},
+        {102395, "100.00 KB"}, // 99.995... KB: the carry reaches the whole part
         // Halves round away from zero: 1029.12 bytes is 1.005 KB exactly.
         {1029 + 0, "1.00 KB"},
         {1034, "1.01 KB"},
         {1044, "1.02 KB"},
         {1045, "1.02 KB"},
-        {1291, "1.26 KB"}, // 1.2607421875
+        {1291, "1.26 KB"},     // 1.2607421875
         {1280 + 5, "1.25 KB"}, // 1.2548828125
-        {1152, "1.13 KB"}, // 1.125 exactly: away from zero
-        {1408, "1.38 KB"}, // 1.375 exactly
+        {1152, "1.13 KB"},     // 1.125 exactly: away from zero
+        {1408, "1.38 KB"},     // 1.375 exactly
         {2 * 1024 - 5, "2.00 KB"},
     };
     for (const auto& c : cases)
@@ -47,17 +47,20 @@ TEST(SizeToStr, UnitsThresholdsAndRounding) {
 TEST(SizeToStr, UsesTheUsersDecimalSeparator) {
     EXPECT_EQ(SizeToStr(500107862016, U','), "465,76 GB");
     EXPECT_EQ(SizeToStr(1536, U'\u066B'), "1\u066B50 KB"); // Arabic decimal separator
-    EXPECT_EQ(FormatHundredths(0.004, U'.'), ".00");
-    EXPECT_EQ(FormatHundredths(0.5, U'.'), ".50");
-    EXPECT_EQ(FormatHundredths(0.005, U'.'), ".01");
-    EXPECT_EQ(FormatHundredths(-0.001, U'.'), ".00");
-    EXPECT_EQ(FormatHundredths(99.995, U'.'), "100.00"); // the carry reaches the whole part
+    // Below one there is nothing before the separator; a negative value that rounds to
+    // zero loses its sign.
+    EXPECT_EQ(FormatHundredths(4, 1000, U'.'), ".00");
+    EXPECT_EQ(FormatHundredths(5, 1000, U'.'), ".01");
+    EXPECT_EQ(FormatHundredths(1, 2, U'.'), ".50");
+    EXPECT_EQ(FormatHundredths(-1, 1000, U'.'), ".00");
+    EXPECT_EQ(FormatHundredths(-5, 1000, U'.'), "-.01");
 }
 
 TEST(SizeHint, ThreeLinesOfUsedFreeAndTotal) {
     EXPECT_EQ(SizeHint(244047347712, 256060514304, 500107862016, U'.'),
               "Used Size: 227.29 GB\rFree Size: 238.47 GB\rTotal Size: 465.76 GB");
-    EXPECT_EQ(SizeHint(0, 0, 0, U'.'), "Used Size: 0 bytes\rFree Size: 0 bytes\rTotal Size: 0 bytes");
+    EXPECT_EQ(SizeHint(0, 0, 0, U'.'),
+              "Used Size: 0 bytes\rFree Size: 0 bytes\rTotal Size: 0 bytes");
 }
 
 TEST(PercentUsed, RoundsDownAndFullWithoutATotal) {

@@ -52,17 +52,24 @@ const std::set<std::string_view> kNetwork = {
     "fuse.rclone", "fuse.s3fs", "fuse.sshfs", "glusterfs", "nfs",   "nfs4",      "smb3",
     "smbfs",       "sshfs",     "virtiofs"};
 
-std::vector<std::string_view> split(std::string_view s, char by) {
-    std::vector<std::string_view> parts;
+// Splits into `parts`, reusing its storage: the table is read once a second.
+void splitInto(std::string_view s, char by, std::vector<std::string_view>& parts) {
+    parts.clear();
     std::size_t pos = 0;
     for (;;) {
         const auto at = s.find(by, pos);
         parts.push_back(
             s.substr(pos, at == std::string_view::npos ? std::string_view::npos : at - pos));
         if (at == std::string_view::npos)
-            return parts;
+            return;
         pos = at + 1;
     }
+}
+
+std::vector<std::string_view> split(std::string_view s, char by) {
+    std::vector<std::string_view> parts;
+    splitInto(s, by, parts);
+    return parts;
 }
 
 bool toNumber(std::string_view s, unsigned& out) {
@@ -70,8 +77,8 @@ bool toNumber(std::string_view s, unsigned& out) {
     return ec == std::errc() && end == s.data() + s.size() && !s.empty();
 }
 
-std::optional<Mount> parseLine(std::string_view line) {
-    std::vector<std::string_view> fields = split(line, ' ');
+std::optional<Mount> parseLine(std::string_view line, std::vector<std::string_view>& fields) {
+    splitInto(line, ' ', fields);
     // Fields: id parent major:minor root mount-point options [optional fields...] - type
     // source super-options. The optional fields end at the lone "-".
     const auto dash = std::find(fields.begin() + std::min<std::size_t>(fields.size(), 6),
@@ -130,6 +137,8 @@ std::string volumeKey(const Mount& m) {
 } // namespace
 
 std::string decode(std::string_view field) {
+    if (field.find('\\') == std::string_view::npos)
+        return std::string(field);
     auto octal = [](char c) { return c >= '0' && c <= '7'; };
     std::string out;
     out.reserve(field.size());
@@ -148,9 +157,13 @@ std::string decode(std::string_view field) {
 
 std::vector<Mount> parse(std::string_view text) {
     std::vector<Mount> mounts;
-    for (std::string_view line : split(text, '\n'))
-        if (auto m = parseLine(line))
+    std::vector<std::string_view> fields;
+    for (std::size_t pos = 0; pos < text.size();) {
+        const std::size_t end = std::min(text.find('\n', pos), text.size());
+        if (auto m = parseLine(text.substr(pos, end - pos), fields))
             mounts.push_back(std::move(*m));
+        pos = end + 1;
+    }
     return mounts;
 }
 

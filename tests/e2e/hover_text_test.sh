@@ -1,0 +1,40 @@
+#!/usr/bin/env bash
+# The row of "/" tells the same free and total size as df does, as a screen reader reads
+# its hover text from the running program.
+source "$(dirname "$0")/lib.sh" "$1"
+
+start_display
+eval "$(dbus-launch --sh-syntax)"
+E2E_PIDS+=("$DBUS_SESSION_BUS_PID")
+/usr/libexec/at-spi-bus-launcher --launch-immediately >/dev/null 2>&1 &
+E2E_PIDS+=($!)
+install_program "$WORK/bin"
+start_program "$WORK/bin" env QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1 HOME="$WORK/home" \
+  XDG_CONFIG_HOME="$WORK/home/.config" LC_ALL=C
+gadget_window >/dev/null
+sleep 1.5 # a refresh tick after start
+
+line=$(/usr/bin/python3 "$(dirname "$0")/rows.py" | awk -F'\t' '$1 == "/" || $1 ~ /^\/ \[/')
+[ -n "$line" ] || fail "no row for /"
+hint=${line#*$'\t'}
+echo "row of /: $hint"
+read -r size avail < <(df -B1 --output=size,avail / | tail -n 1)
+
+# The value and unit that SizeToStr shows for a byte count.
+shown() { awk -v b="$1" 'BEGIN {
+  if (b > 1073741824) printf "%.2f GB", b / 1073741824;
+  else if (b > 1048576) printf "%.2f MB", b / 1048576;
+  else if (b > 1024) printf "%.2f KB", b / 1024;
+  else printf "%.2f bytes", b }'; }
+# Two shown sizes agree when their units match and they differ by at most one hundredth
+# (free space may move by a few blocks between the two readings).
+agree() {
+  local a=($1) b=($2)
+  [ "${a[1]}" = "${b[1]}" ] && awk -v x="${a[0]}" -v y="${b[0]}" 'BEGIN { d = x - y; exit !(d <= 0.011 && d >= -0.011) }'
+}
+
+total_text=$(sed -n 's/.*Total Size: \([^|]*\).*/\1/p' <<<"$hint")
+free_text=$(sed -n 's/.*Free Size: \([^|]*\).*/\1/p' <<<"$hint")
+[ "$total_text" = "$(shown "$size")" ] || fail "total '$total_text', df says $(shown "$size")"
+agree "$free_text" "$(shown "$avail")" || fail "free '$free_text', df says $(shown "$avail")"
+echo "PASS: df agrees ($(shown "$avail") free of $(shown "$size"))"
