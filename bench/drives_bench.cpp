@@ -9,6 +9,7 @@
 #include "platform/linux/mountinfo.h"
 #include "platform/linux/volumefacts.h"
 #include "platform/locale.h"
+#include "platform/shell.h"
 #include "platform/profilestore.h"
 #include "platform/versionresource.h"
 #include "platform/volumes.h"
@@ -56,7 +57,7 @@ void BM_RefreshTick(benchmark::State& state) {
     RootVolumeNTimes volumes(static_cast<int>(state.range(0)));
     AppState app;
     TAppForm form(app, {platform::fileSystem(), platform::profileStore(),
-                        platform::versionResource(), volumes, platform::locale()});
+                        platform::versionResource(), volumes, platform::locale(), platform::shell()});
     if (!form.Form2 || form.GaugeCount != state.range(0)) {
         state.SkipWithError("start-up failed");
         return;

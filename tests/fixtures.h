@@ -4,11 +4,13 @@
 
 #include "platform/filesystem.h"
 #include "platform/locale.h"
+#include "platform/shell.h"
 #include "platform/versionresource.h"
 #include "platform/volumes.h"
 
 #include <map>
 #include <string>
+#include <vector>
 
 namespace fixtures {
 
@@ -22,6 +24,7 @@ public:
     std::string userDataFolder() const override { return folder_ + "/config"; }
     bool probeCreate(const std::string& p) const override { return real().probeCreate(p); }
     bool createFolder(const std::string& p) const override { return real().createFolder(p); }
+    bool removeFile(const std::string& p) const override { return real().removeFile(p); }
 
 private:
     static const platform::FileSystem& real() { return platform::fileSystem(); }
@@ -81,14 +84,24 @@ public:
 // A locale with a chosen decimal separator and the machine's upper-casing.
 class Locale : public platform::Locale {
 public:
-    explicit Locale(char32_t separator) : separator_(separator) {}
     std::string toUpper(const std::string& s) const override {
         return platform::locale().toUpper(s);
     }
-    char32_t decimalSeparator() const override { return separator_; }
+    char32_t decimalSeparator() const override { return separator; }
 
-private:
-    char32_t separator_;
+    char32_t separator = U'.';
+};
+
+// Records what would have been opened or started instead of doing it.
+class Shell : public platform::Shell {
+public:
+    mutable std::vector<std::string> opened;
+    mutable std::vector<std::string> started;
+    void open(const std::string& target) const override { opened.push_back(target); }
+    bool startProgram(const std::string& path) const override {
+        started.push_back(path);
+        return true;
+    }
 };
 
 } // namespace fixtures

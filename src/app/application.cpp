@@ -24,3 +24,8 @@ void TApplication::HandleException(const std::exception& error) {
 TApplication* Application() {
     return dynamic_cast<TApplication*>(QCoreApplication::instance());
 }
+
+void TApplication::Terminate() {
+    Terminated = true;
+    quit();
+}

@@ -15,7 +15,11 @@ public:
     // Shows the error box for an exception that no handler caught; the program goes on.
     void HandleException(const std::exception& error);
 
+    // Ends the message loop, as "Exit" does; the program then closes down.
+    void Terminate();
+
     QString Title;
+    bool Terminated = false;
     int HintHidePause = 2500;
 };
 

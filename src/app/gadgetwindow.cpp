@@ -1,6 +1,8 @@
 #include "app/gadgetwindow.h"
 
 #include "app/appstate.h"
+#include "app/application.h"
+#include "settings/settingvalues.h"
 
 #include <QCloseEvent>
 #include <QGuiApplication>
@@ -32,14 +34,68 @@ DragRule::Button dragButton(Qt::MouseButton button) {
 } // namespace
 
 QColor ColorToQColor(std::uint32_t color) {
+    if (color == clDefault || color == clNone)
+        color = color == clDefault ? clBtnFace : clWindowText;
+    if ((color & 0xFF000000) == 0xFF000000) {
+        // The Windows system colours, read from the desktop's palette.
+        const QPalette pal = QGuiApplication::palette();
+        switch (color & 0xFF) {
+        case 1: // clBackground
+        case 4: // clMenu
+        case 15: // clBtnFace
+        case 30: // clMenuBar
+            return pal.color(QPalette::Button);
+        case 5: // clWindow
+            return pal.color(QPalette::Base);
+        case 7: // clMenuText
+        case 8: // clWindowText
+            return pal.color(QPalette::WindowText);
+        case 2: // clActiveCaption
+        case 13: // clHighlight
+        case 27: // clGradientActiveCaption
+        case 29: // clMenuHighlight
+            return pal.color(QPalette::Highlight);
+        case 9: // clCaptionText
+        case 14: // clHighlightText
+            return pal.color(QPalette::HighlightedText);
+        case 16: // clBtnShadow
+            return pal.color(QPalette::Dark);
+        case 6: // clWindowFrame
+        case 21: // cl3DDkShadow
+            return pal.color(QPalette::Shadow);
+        case 17: // clGrayText
+        case 19: // clInactiveCaptionText
+            return pal.color(QPalette::Disabled, QPalette::Text);
+        case 18: // clBtnText
+            return pal.color(QPalette::ButtonText);
+        case 20: // clBtnHighlight
+            return pal.color(QPalette::Light);
+        case 22: // cl3DLight
+            return pal.color(QPalette::Midlight);
+        case 23: // clInfoText
+            return pal.color(QPalette::ToolTipText);
+        case 24: // clInfoBk
+            return pal.color(QPalette::ToolTipBase);
+        case 26: // clHotLight
+            return pal.color(QPalette::Link);
+        default: // scroll bar, inactive caption, borders, app work space
+            return pal.color(QPalette::Mid);
+        }
+    }
     return QColor(static_cast<int>(color & 0xFF), static_cast<int>((color >> 8) & 0xFF),
                   static_cast<int>((color >> 16) & 0xFF));
+}
+
+std::uint32_t QColorToColor(const QColor& color) {
+    return static_cast<std::uint32_t>(color.red()) |
+           (static_cast<std::uint32_t>(color.green()) << 8) |
+           (static_cast<std::uint32_t>(color.blue()) << 16);
 }
 
 TForm2::TForm2(AppState& state, QWidget* parent)
     : QWidget(parent,
               Qt::Tool | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint),
-      state_(state) {
+      state_(state), color_(clBtnFace), fontColor_(clWindowText) {
     setObjectName("Form2");
     // FormCreate: the caption; a Tool window keeps the program off the taskbar.
     setWindowTitle(QString::fromStdString(state_.AppCaption));
@@ -47,9 +103,8 @@ TForm2::TForm2(AppState& state, QWidget* parent)
     // Moves count while a drag is under way even with no button down.
     setMouseTracking(true);
     setAutoFillBackground(true);
-    QPalette pal = palette();
-    pal.setColor(QPalette::Window, pal.color(QPalette::Button));
-    setPalette(pal);
+    setColor(clBtnFace);
+    setFontColor(clWindowText);
 
     QFont font("Tahoma");
     font.setPixelSize(ScaleDimension(kDesignFontPixels));
@@ -70,6 +125,29 @@ int TForm2::ScaleDimension(int x) const {
     const QScreen* s = screen() ? screen() : QGuiApplication::primaryScreen();
     const int dpi = s ? static_cast<int>(std::lround(s->logicalDotsPerInchY())) : 96;
     return ::ScaleDimension(x, dpi);
+}
+
+void TForm2::setColor(std::uint32_t color) {
+    color_ = color;
+    QPalette pal = palette();
+    pal.setColor(QPalette::Window, ColorToQColor(color));
+    setPalette(pal);
+}
+
+void TForm2::setFontColor(std::uint32_t color) {
+    fontColor_ = color;
+    QPalette pal = palette();
+    pal.setColor(QPalette::WindowText, ColorToQColor(color));
+    setPalette(pal);
+}
+
+int TForm2::FontSize() const { return MulDiv(font().pixelSize(), 72, ScaleDimension(96)); }
+
+void TForm2::setFontSize(int points) {
+    QFont f = font();
+    // Points to pixels as the desktop's resolution has them (a negative font height).
+    f.setPixelSize(std::max(1, MulDiv(points, ScaleDimension(96), 72)));
+    setFont(f);
 }
 
 void TForm2::setAlphaBlendValue(int alpha) {
@@ -121,9 +199,17 @@ void TForm2::FormMouseUp(QWidget*, Qt::MouseButton, QPoint) {
 }
 
 void TForm2::FormClose() {
-    if (trayIcon_ && trayIcon_->isVisible())
-        trayIcon_->showMessage("Still Here", QString::fromStdString(state_.AppCaption),
-                               QSystemTrayIcon::Information);
+    if (!trayIcon_)
+        return;
+    // Without a notification area a hidden window could never be brought back, so closing
+    // it ends the program instead.
+    if (!QSystemTrayIcon::isSystemTrayAvailable()) {
+        if (Application())
+            Application()->Terminate();
+        return;
+    }
+    trayIcon_->showMessage("Still Here", QString::fromStdString(state_.AppCaption),
+                           QSystemTrayIcon::Information);
 }
 
 void TForm2::WMMove() {

@@ -10,8 +10,10 @@
 
 struct AppState;
 
-// A colour in the Windows layout (red in the low byte) as Qt's.
+// A colour in the Windows layout (red in the low byte; FF000000 + n the desktop's system
+// colour n) as Qt's, and back (always a plain colour).
 QColor ColorToQColor(std::uint32_t color);
+std::uint32_t QColorToColor(const QColor& color);
 class QMenu;
 class QSystemTrayIcon;
 
@@ -39,6 +41,15 @@ public:
     // Puts a row at the top of the window, above the rows already there; rows span the
     // client width, keep their own height, and go when they are destroyed.
     void alignTop(QWidget* row);
+
+    // The window's colour and its text colour, as stored (system colours stay system colours).
+    std::uint32_t Color() const { return color_; }
+    void setColor(std::uint32_t color);
+    std::uint32_t FontColor() const { return fontColor_; }
+    void setFontColor(std::uint32_t color);
+    // The font size in points at this screen's resolution.
+    int FontSize() const;
+    void setFontSize(int points);
 
     // Layered-window opacity, 0 transparent to 255 opaque.
     int AlphaBlendValue() const { return alphaBlendValue_; }
@@ -71,5 +82,7 @@ private:
     QSystemTrayIcon* trayIcon_ = nullptr;
     DragRule drag_;
     int alphaBlendValue_ = 255;
+    std::uint32_t color_;
+    std::uint32_t fontColor_;
     std::vector<QWidget*> topRows_; // top to bottom
 };

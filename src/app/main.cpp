@@ -11,6 +11,12 @@
 #include "drives/sizetext.h"
 #include "platform/filesystem.h"
 #include "platform/locale.h"
+#include "online/service.h"
+#include "platform/shell.h"
+#include "settings/settingsform.h"
+#include "settings/settingvalues.h"
+#include "tray/helpaddress.h"
+#include "tray/pictures.h"
 
 #include <QGuiApplication>
 #include <QLabel>
@@ -23,12 +29,16 @@ TAppForm::TAppForm(AppState& state, const StartupServices& services)
     : QWidget(nullptr, Qt::FramelessWindowHint), state_(state), services_(services) {
     setObjectName("AppForm");
 
-    PopupMenu1 = new QMenu(this);
-    PopupMenu1->setObjectName("PopupMenu1");
-    TrayIcon1 = new QSystemTrayIcon(QGuiApplication::windowIcon(), this);
+    CreateMenu();
+    TrayIcon1 = new QSystemTrayIcon(ProgramIcon(), this);
     TrayIcon1->setObjectName("TrayIcon1");
     TrayIcon1->setToolTip(Application() ? Application()->Title : QString(kApplicationTitle));
     TrayIcon1->setContextMenu(PopupMenu1);
+    connect(TrayIcon1, &QSystemTrayIcon::activated, this,
+            [this](QSystemTrayIcon::ActivationReason reason) {
+                if (reason == QSystemTrayIcon::Trigger)
+                    TrayIcon1Click();
+            });
     TrayIcon1->setVisible(true);
 
     // Both timers tick from the first pass of the message loop, after creation is done.
@@ -84,6 +94,7 @@ void TAppForm::FormCreate() {
 
     state_.GaugeForeColor = 10708548;
     state_.GaugeBackColor = 16777215;
+    ApplyStoredAppearance();
 
     DriveList = ListLogicalDrives(services_.volumes);
     GaugeOlustur();
@@ -91,8 +102,26 @@ void TAppForm::FormCreate() {
     // The default place: right and bottom edges at the work area's width and height.
     const QRect workArea = QGuiApplication::primaryScreen()->availableGeometry();
     const QRect frame = Form2->frameGeometry();
-    const int left = workArea.width() - frame.width();
-    const int top = workArea.height() - frame.height();
+    int left = workArea.width() - frame.width();
+    int top = workArea.height() - frame.height();
+
+    // A stored place is taken unless it is 0 or beyond the primary screen's size (a window
+    // left on a monitor that is gone); negative places (a monitor to the left) are taken.
+    const QSize screenSize = QGuiApplication::primaryScreen()->geometry().size();
+    TSettingsFile& ini = *state_.SettingsIni;
+    if (const int stored = ini.ReadInteger("Settings", "Left", 0);
+        stored != 0 && stored <= screenSize.width())
+        left = stored;
+    if (const int stored = ini.ReadInteger("Settings", "Top", 0);
+        stored != 0 && stored <= screenSize.height())
+        top = stored;
+    const QSize frameExtra = frame.size() - Form2->size();
+    if (const int height = ini.ReadInteger("Settings", "Height", 0); height > 200)
+        Form2->resize(Form2->width(), height - frameExtra.height());
+    if (const int width = ini.ReadInteger("Settings", "Width", 0); width > 200)
+        Form2->resize(width - frameExtra.width(), Form2->height());
+    if (const int transparency = ini.ReadInteger("Settings", "Transparency", 0); transparency > 0)
+        Form2->setAlphaBlendValue(transparency & 0xFF);
 
     Form2->move(frame.x(), top);
     Form2->move(left, top);
@@ -100,6 +129,148 @@ void TAppForm::FormCreate() {
     Timer1Timer();
     Form2->show();
     state_.SavePlacement = true;
+
+    if (state_.SettingsIni->ReadInteger("Settings", "StayOnTop", 0) == 1) {
+        StayOnTop1->setChecked(true);
+        SetGadgetTopmost(true);
+    }
+}
+
+void TAppForm::CreateMenu() {
+    PopupMenu1 = new QMenu(this);
+    PopupMenu1->setObjectName("PopupMenu1");
+    auto item = [this](const char* name, const QString& caption, const QString& picture,
+                       void (TAppForm::*handler)()) {
+        QAction* action = PopupMenu1->addAction(caption);
+        action->setObjectName(name);
+        if (!picture.isEmpty())
+            action->setIcon(MenuPicture(picture));
+        connect(action, &QAction::triggered, this, [this, action, handler](bool checked) {
+            // The handlers decide by the check mark as it was before the click, and set it
+            // themselves; Qt has already flipped it by now.
+            if (action->isCheckable())
+                action->setChecked(!checked);
+            (this->*handler)();
+        });
+        return action;
+    };
+    ShowWindow1 = item("ShowWindow1", "Show &Form", {}, &TAppForm::ShowWindow1Click);
+    Settings1 = item("Settings1", "Settings...", "settings48", &TAppForm::Settings1Click);
+    StayOnTop1 = item("StayOnTop1", "Stay On Top", "stayontop32", &TAppForm::StayOnTop1Click);
+    StayOnTop1->setCheckable(true);
+    N2 = PopupMenu1->addSeparator();
+    N2->setObjectName("N2");
+    UpdateNotifications1 = item("UpdateNotifications1", "Update Notifications", {},
+                                &TAppForm::UpdateNotifications1Click);
+    UpdateNotifications1->setCheckable(true);
+    UpdateNotifications1->setChecked(true);
+    // Enabled once the update check of this run has finished and its state exists.
+    UpdateNotifications1->setEnabled(false);
+    Help1 = item("Help1", "Online Help", "help", &TAppForm::Help1Click);
+    SendFeedback1 =
+        item("SendFeedback1", "S&end Feedback...", "feedback", &TAppForm::SendFeedback1Click);
+    About1 = item("About1", "&About...", "about", &TAppForm::About1Click);
+    N1 = PopupMenu1->addSeparator();
+    N1->setObjectName("N1");
+    Exit1 = item("Exit1", "E&xit", "exit", &TAppForm::Exit1Click);
+    PopupMenu1->setDefaultAction(Exit1);
+    QFont bold = Exit1->font();
+    bold.setBold(true);
+    Exit1->setFont(bold);
+}
+
+void TAppForm::SetGadgetTopmost(bool topmost) {
+    const bool visible = Form2->isVisible();
+    const QRect frame = Form2->frameGeometry();
+    // Changing the flag re-creates the native window; show it again in place, unfocused.
+    Form2->setAttribute(Qt::WA_ShowWithoutActivating, true);
+    Form2->setWindowFlag(Qt::WindowStaysOnTopHint, topmost);
+    Form2->move(frame.topLeft());
+    if (visible)
+        Form2->show();
+    Form2->setAttribute(Qt::WA_ShowWithoutActivating, false);
+}
+
+void TAppForm::TrayIcon1Click() {
+    if (!Form2)
+        return;
+    Form2->show();
+    Form2->raise();
+    Form2->activateWindow();
+}
+
+void TAppForm::ShowWindow1Click() { TrayIcon1Click(); }
+
+void TAppForm::Settings1Click() {
+    if (!Form2 || !state_.SettingsIni)
+        return;
+    settingsForms_.push_back(
+        std::make_unique<TSettingsForm>(state_, *this, services_.files, services_.shell));
+    settingsForms_.back()->show();
+}
+
+void TAppForm::StayOnTop1Click() {
+    if (!Form2 || !state_.SettingsIni)
+        return;
+    const bool enter = !StayOnTop1->isChecked();
+    StayOnTop1->setChecked(enter);
+    state_.SettingsIni->WriteInteger("Settings", "StayOnTop", enter ? 1 : 0);
+    SetGadgetTopmost(enter);
+}
+
+void TAppForm::UpdateNotifications1Click() {
+    const bool enable = !UpdateNotifications1->isChecked();
+    UpdateNotifications1->setChecked(enable);
+    if (state_.UpdateState)
+        state_.UpdateState->WriteInteger("Settings", "ShowUpdate", enable ? 1 : 0);
+}
+
+void TAppForm::Help1Click() {
+    try {
+        services_.shell.open(HelpAddress(state_.ProductName, ServiceHost()));
+    } catch (...) {
+        // A help page that cannot be opened is not worth a message.
+    }
+}
+
+void TAppForm::SendFeedback1Click() {}
+
+void TAppForm::About1Click() {}
+
+void TAppForm::Exit1Click() {
+    if (Application())
+        Application()->Terminate();
+}
+
+void TAppForm::ApplyStoredAppearance() {
+    TSettingsFile& ini = *state_.SettingsIni;
+    auto stored = [&](const char* key) { return ini.ReadString("Settings", key, ""); };
+    // An empty text counts as absent; anything else must convert, or start-up stops here.
+    if (const std::string text = stored("GaugeBackColor"); !text.empty())
+        state_.GaugeBackColor = StringToColor(text);
+    if (const std::string text = stored("GaugeForeColor"); !text.empty())
+        state_.GaugeForeColor = StringToColor(text);
+    if (const std::string text = stored("Textcolor"); !text.empty())
+        Form2->setFontColor(StringToColor(text));
+    if (const std::string text = stored("BackgroundColor"); !text.empty())
+        Form2->setColor(StringToColor(text));
+    if (const std::string text = stored("Fontname"); !text.empty()) {
+        QFont font = Form2->font();
+        font.setFamily(QString::fromStdString(text));
+        Form2->setFont(font);
+    }
+    if (const std::string text = stored("Fontsize"); !text.empty())
+        Form2->setFontSize(StrToInt(text));
+    if (const std::string text = stored("Fontstyle"); !text.empty()) {
+        state_.Fontstyle = StrToInt(text);
+        const FontStyles styles = DecodeFontStyle(state_.Fontstyle);
+        QFont font = Form2->font();
+        font.setBold(styles.bold);
+        font.setUnderline(styles.underline);
+        font.setItalic(styles.italic);
+        font.setStrikeOut(false);
+        Form2->setFont(font);
+    }
 }
 
 void TAppForm::GaugeOlustur() {

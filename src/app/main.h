@@ -2,19 +2,23 @@
 
 #include <QWidget>
 #include <array>
+#include <memory>
 #include <string>
 #include <vector>
 
 struct AppState;
 class TForm2;
 class TFrame1;
+class QAction;
 class QMenu;
 class QSystemTrayIcon;
 class QTimer;
+class TSettingsForm;
 
 namespace platform {
 class FileSystem;
 class Locale;
+class Shell;
 class ProfileStore;
 class VersionResource;
 class Volumes;
@@ -27,6 +31,7 @@ struct StartupServices {
     const platform::VersionResource& versions;
     const platform::Volumes& volumes;
     const platform::Locale& locale;
+    const platform::Shell& shell;
 };
 
 // The hidden main form: never shown, it owns the tray icon, the command menu and the two
@@ -41,6 +46,16 @@ public:
     TForm2* Form2 = nullptr;
     QSystemTrayIcon* TrayIcon1 = nullptr;
     QMenu* PopupMenu1 = nullptr;
+    QAction* ShowWindow1 = nullptr;
+    QAction* Settings1 = nullptr;
+    QAction* StayOnTop1 = nullptr;
+    QAction* N2 = nullptr;
+    QAction* UpdateNotifications1 = nullptr;
+    QAction* Help1 = nullptr;
+    QAction* SendFeedback1 = nullptr;
+    QAction* About1 = nullptr;
+    QAction* N1 = nullptr;
+    QAction* Exit1 = nullptr;
     QTimer* TimerChecker = nullptr;
     QTimer* Timer1 = nullptr;
 
@@ -57,9 +72,31 @@ public:
     // The once-a-second refresh of the drive list, the gauges and their hover texts.
     void Timer1Timer();
 
+    // The tray icon and the command menu.
+    void TrayIcon1Click();
+    void ShowWindow1Click();
+    void Settings1Click();
+    void StayOnTop1Click();
+    void UpdateNotifications1Click();
+    void Help1Click();
+    void SendFeedback1Click();
+    void About1Click();
+    void Exit1Click();
+
+    // The settings windows opened so far; each stays until the program ends.
+    const std::vector<std::unique_ptr<TSettingsForm>>& SettingsForms() const {
+        return settingsForms_;
+    }
+
 private:
     void FormCreate();
+    // The colours and font stored in the settings file, key by key.
+    void ApplyStoredAppearance();
+    void CreateMenu();
+    // Topmost or not, without moving, resizing or activating the gadget window.
+    void SetGadgetTopmost(bool topmost);
 
     AppState& state_;
     StartupServices services_;
+    std::vector<std::unique_ptr<TSettingsForm>> settingsForms_;
 };

@@ -5,11 +5,12 @@
 #include "platform/filesystem.h"
 #include "platform/instancemarker.h"
 #include "platform/locale.h"
+#include "platform/shell.h"
 #include "platform/profilestore.h"
 #include "platform/versionresource.h"
 #include "platform/volumes.h"
 
-#include <QIcon>
+#include "tray/pictures.h"
 
 int main(int argc, char** argv) {
     const auto marker = platform::createInstanceMarker(kInstanceMarkerName);
@@ -22,10 +23,10 @@ int main(int argc, char** argv) {
     app.setQuitOnLastWindowClosed(false);
     app.Title = kApplicationTitle;
     app.setApplicationName(kApplicationTitle);
-    app.setWindowIcon(QIcon(":/volumetta/volumetta.png"));
+    app.setWindowIcon(ProgramIcon());
 
     AppState state;
     TAppForm appForm(state, {platform::fileSystem(), platform::profileStore(),
-                             platform::versionResource(), platform::volumes(), platform::locale()});
+                             platform::versionResource(), platform::volumes(), platform::locale(), platform::shell()});
     return app.exec();
 }

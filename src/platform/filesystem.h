@@ -23,6 +23,8 @@ public:
     virtual bool probeCreate(const std::string& path) const = 0;
     // Creates one folder level; false when it fails or already exists.
     virtual bool createFolder(const std::string& path) const = 0;
+    // Deletes a file; false when it could not be deleted.
+    virtual bool removeFile(const std::string& path) const = 0;
 };
 
 const FileSystem& fileSystem();

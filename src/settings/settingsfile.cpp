@@ -1,6 +1,7 @@
 #include "settings/settingsfile.h"
 
 #include "platform/profilestore.h"
+#include "settings/settingvalues.h"
 
 TSettingsFile::TSettingsFile(std::string fileName, const platform::ProfileStore& store)
     : fileName_(std::move(fileName)), store_(store) {}
@@ -8,6 +9,11 @@ TSettingsFile::TSettingsFile(std::string fileName, const platform::ProfileStore&
 std::string TSettingsFile::ReadString(const std::string& Section, const std::string& Ident,
                                       const std::string& Default) const {
     return store_.readString(fileName_, Section, Ident, Default);
+}
+
+int TSettingsFile::ReadInteger(const std::string& Section, const std::string& Ident,
+                               int Default) const {
+    return ReadIntegerText(ReadString(Section, Ident, ""), Default);
 }
 
 void TSettingsFile::WriteString(const std::string& Section, const std::string& Ident,

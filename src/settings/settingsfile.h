@@ -23,6 +23,8 @@ public:
 
     std::string ReadString(const std::string& Section, const std::string& Ident,
                            const std::string& Default) const;
+    // The value by the settings file's integer rules; `Default` when absent or malformed.
+    int ReadInteger(const std::string& Section, const std::string& Ident, int Default) const;
     // Throws EIniFileException "Unable to write to <path>".
     void WriteString(const std::string& Section, const std::string& Ident,
                      const std::string& Value);

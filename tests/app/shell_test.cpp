@@ -117,6 +117,9 @@ public:
         created.push_back(p);
         return create && platform::fileSystem().createFolder(p);
     }
+    bool removeFile(const std::string& p) const override {
+        return platform::fileSystem().removeFile(p);
+    }
     std::string base;
     bool create = true;
     mutable std::vector<std::string> created;

@@ -4,6 +4,7 @@
 #include "fixtures.h"
 #include "platform/filesystem.h"
 #include "platform/locale.h"
+#include "platform/shell.h"
 #include "platform/oserror.h"
 #include "platform/profilestore.h"
 #include "platform/versionresource.h"
@@ -41,7 +42,7 @@ private slots:
         MessageBoxRecorder boxes;
         AppState state;
         TAppForm form(state, {files, platform::profileStore(), record, platform::volumes(),
-                              platform::locale()});
+                              platform::locale(), platform::shell()});
 
         QVERIFY(boxes.shown.empty());
         QCOMPARE(state.CompanyName, std::string("OMBRANE"));
@@ -82,7 +83,7 @@ private slots:
         MessageBoxRecorder boxes;
         AppState state;
         TAppForm form(state, {files, platform::profileStore(), record, platform::volumes(),
-                              platform::locale()});
+                              platform::locale(), platform::shell()});
 
         QCOMPARE(boxes.shown.size(), std::size_t{1});
         QCOMPARE(boxes.shown[0].title, QString("Volumetta"));

@@ -111,6 +111,23 @@ TEST_F(ProfileStoreTest, WritesReplaceTheFileWholeAndKeepItsMode) {
     EXPECT_EQ(std::distance(fs::directory_iterator(dir), fs::directory_iterator{}), 1);
 }
 
+TEST_F(ProfileStoreTest, AUtf16FileStaysUtf16) {
+    const std::u16string original = u"; Grüße\r\n[Settings]\r\nFontname=Noto Sans 日本\r\n";
+    {
+        std::ofstream out(file, std::ios::binary);
+        out << "\xFF\xFE";
+        for (char16_t c : original)
+            out.put(static_cast<char>(c & 0xFF)).put(static_cast<char>(c >> 8));
+    }
+    EXPECT_EQ(store.readString(file, "Settings", "Fontname", ""), "Noto Sans 日本");
+    ASSERT_TRUE(store.writeString(file, "Settings", "Left", "-12"));
+    const std::u16string expected = original + u"Left=-12\r\n";
+    std::string bytes = "\xFF\xFE";
+    for (char16_t c : expected)
+        bytes.append({static_cast<char>(c & 0xFF), static_cast<char>(c >> 8)});
+    EXPECT_EQ(contents(), bytes);
+}
+
 TEST_F(ProfileStoreTest, MissingFileReadsTheFallbackAndUnwritableFolderFails) {
     EXPECT_EQ(store.readString(file, "Settings", "Left", "fallback"), "fallback");
     EXPECT_FALSE(store.writeString((dir / "no" / "settings.ini").string(), "S", "K", "V"));
@@ -119,7 +136,7 @@ TEST_F(ProfileStoreTest, MissingFileReadsTheFallbackAndUnwritableFolderFails) {
 
 TEST_F(ProfileStoreTest, TwoProcessesWritingAtOnceLoseNoKey) {
     constexpr int kWriters = 2;
-    constexpr int kKeys = 150;
+    constexpr int kKeys = 500;
     pid_t children[kWriters];
     for (int w = 0; w < kWriters; ++w) {
         children[w] = ::fork();

@@ -94,7 +94,8 @@ public:
         ::close(fd);
         if (!ok)
             return fallback;
-        return profiletext::get(text, section, key).value_or(fallback);
+        return profiletext::get(profiletext::decodeFile(text).text, section, key)
+            .value_or(fallback);
     }
 
     bool writeString(const std::string& fileName, const std::string& section,
@@ -117,7 +118,9 @@ public:
             if (!read)
                 return false;
         }
-        const std::string updated = profiletext::set(text, section, key, value);
+        profiletext::FileText file = profiletext::decodeFile(text);
+        file.text = profiletext::set(file.text, section, key, value);
+        const std::string updated = profiletext::encodeFile(file);
 
         // Write a sibling and rename it over the file: readers and a crash see the old
         // file or the new one, never a half-written one.

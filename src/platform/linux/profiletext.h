@@ -18,4 +18,13 @@ std::optional<std::string> get(std::string_view text, std::string_view section,
 std::string set(std::string_view text, std::string_view section, std::string_view key,
                 std::string_view value);
 
+// A profile file's bytes as UTF-8 text. A file that begins with the UTF-16 little-endian
+// byte-order mark is UTF-16 and stays so when written back; any other file is UTF-8.
+struct FileText {
+    std::string text;
+    bool utf16 = false;
+};
+FileText decodeFile(std::string_view bytes);
+std::string encodeFile(const FileText& file);
+
 } // namespace profiletext

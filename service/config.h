@@ -1,0 +1,45 @@
+#pragma once
+
+#include <optional>
+#include <stdexcept>
+#include <string>
+#include <string_view>
+
+namespace service {
+
+class ConfigError : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
+
+struct ListenAddress {
+    std::string host; // as bound: "127.0.0.1", "::1", "localhost"
+    int port = 0;     // 0 takes any free port
+};
+
+struct Config {
+    std::optional<ListenAddress> https;
+    std::optional<ListenAddress> http;
+    // Both empty: a self-signed pair beside the configuration file, made on first run.
+    std::string certificate;
+    std::string privateKey;
+    std::string publishedVersion;
+    // A path ("/download/volumetta/") is answered on the host and scheme the request came in
+    // on; anything else is answered as it stands.
+    std::string downloadUrl;
+    std::string released; // the date of the published version, free text
+    std::string database;
+};
+
+// The configuration text: "key = value" lines, "#" comments, blank lines. Relative paths are
+// taken from `folder`. Throws ConfigError naming the line for an unknown key, a repeated key,
+// a malformed value or a missing required key.
+Config parseConfig(std::string_view text, const std::string& folder);
+
+// The configuration file at `path`; throws ConfigError when it cannot be read or is invalid.
+Config loadConfig(const std::string& path);
+
+// "host:port" or "[v6]:port", as the listen keys take them.
+std::optional<ListenAddress> parseListenAddress(std::string_view text);
+
+} // namespace service

@@ -1,0 +1,248 @@
+#include "server.h"
+
+#include "certificate.h"
+#include "forms.h"
+#include "pages.h"
+
+#include <algorithm>
+#include <cctype>
+#include <charconv>
+#include <httplib.h>
+#include <iostream>
+#include <openssl/ssl.h>
+#include <sys/stat.h>
+
+namespace service {
+namespace {
+
+constexpr char kText[] = "text/plain; charset=utf-8";
+
+std::string field(const std::map<std::string, std::string>& fields, const std::string& name) {
+    const auto it = fields.find(name);
+    if (it == fields.end())
+        throw FormError("the form has no " + name + " field");
+    return it->second;
+}
+
+void checkCommand(const std::map<std::string, std::string>& fields, const std::string& expected) {
+    const std::string cmd = field(fields, "cmd");
+    if (cmd != expected)
+        throw FormError("unknown command \"" + cmd + "\"");
+}
+
+// A tagged answer line must stay one line and end where its closing tag says.
+std::string tagged(const std::string& tag, const std::string& value) {
+    if (value.find_first_of("\r\n") != std::string::npos)
+        throw std::logic_error("a tagged value holds a line break");
+    return "<" + tag + ">" + value + "</" + tag + ">\r\n";
+}
+
+bool fileExists(const std::string& path) {
+    struct stat st {};
+    return ::stat(path.c_str(), &st) == 0;
+}
+
+std::string hostForUrl(const ListenAddress& a) {
+    const std::string host = a.host.find(':') != std::string::npos ? "[" + a.host + "]" : a.host;
+    return host + ":" + std::to_string(a.port);
+}
+
+// The Host header, when it is a plain host and port that can stand in an address.
+bool plainHost(const std::string& host) {
+    return !host.empty() && host.size() <= 255 &&
+           std::all_of(host.begin(), host.end(), [](unsigned char c) {
+               return std::isalnum(c) || c == '.' || c == '-' || c == ':' || c == '[' || c == ']';
+           });
+}
+
+void answer(httplib::Response& res, int status, const std::string& text) {
+    res.status = status;
+    res.set_content(text, kText);
+}
+
+} // namespace
+
+std::string answerCheck(const std::map<std::string, std::string>& fields, const Config& config,
+                        const std::string& downloadUrl, Store& store) {
+    checkCommand(fields, "check");
+    CheckRecord r;
+    r.appname = field(fields, "appname");
+    r.version = field(fields, "version");
+    r.os = field(fields, "os");
+    r.local = field(fields, "local");
+    r.guid = field(fields, "guid");
+    const std::string howmany = field(fields, "howmany");
+    const auto [end, error] =
+        std::from_chars(howmany.data(), howmany.data() + howmany.size(), r.howmany);
+    if (howmany.empty() || error != std::errc() || end != howmany.data() + howmany.size() ||
+        r.howmany < 0)
+        throw FormError("howmany must be a whole number, not \"" + howmany + "\"");
+    store.recordCheck(r);
+
+    return tagged("version", config.publishedVersion) + tagged("url", downloadUrl) +
+           tagged("released", config.released) +
+           tagged("result", r.version == config.publishedVersion ? "0" : "1");
+}
+
+std::string answerFeedback(const std::map<std::string, std::string>& fields, Store& store) {
+    checkCommand(fields, "feedback");
+    FeedbackRecord r;
+    r.appname = field(fields, "appname");
+    r.version = field(fields, "version");
+    r.feedback = field(fields, "feedback");
+    if (const auto it = fields.find("email"); it != fields.end())
+        r.email = it->second;
+    store.recordFeedback(r);
+    return "OK\r\n";
+}
+
+Server::Server(Config config) : config_(std::move(config)), store_(config_.database) {
+    if (config_.https) {
+        if (config_.certificate.empty()) {
+            config_.certificate = config_.database + ".crt.pem";
+            config_.privateKey = config_.database + ".key.pem";
+            const bool haveCert = fileExists(config_.certificate);
+            if (haveCert != fileExists(config_.privateKey))
+                throw std::runtime_error("only one of " + config_.certificate + " and " +
+                                         config_.privateKey +
+                                         " is there; remove it to make a "
+                                         "new pair");
+            if (!haveCert) {
+                makeSelfSignedCertificate(config_.certificate, config_.privateKey,
+                                          config_.https->host);
+                std::cout << "made a self-signed certificate: " << config_.certificate << std::endl;
+            }
+        }
+        const std::string cert = config_.certificate;
+        const std::string key = config_.privateKey;
+        https_ = std::make_unique<httplib::SSLServer>([cert, key](SSL_CTX& ctx) {
+            return SSL_CTX_set_min_proto_version(&ctx, TLS1_2_VERSION) == 1 &&
+                   SSL_CTX_use_certificate_chain_file(&ctx, cert.c_str()) == 1 &&
+                   SSL_CTX_use_PrivateKey_file(&ctx, key.c_str(), SSL_FILETYPE_PEM) == 1 &&
+                   SSL_CTX_check_private_key(&ctx) == 1;
+        });
+        if (!https_->is_valid())
+            throw std::runtime_error("cannot use the certificate " + cert + " with the key " + key);
+        route(*https_, "https");
+        httpsPort_ = config_.https->port == 0
+                         ? https_->bind_to_any_port(config_.https->host)
+                         : (https_->bind_to_port(config_.https->host, config_.https->port)
+                                ? config_.https->port
+                                : -1);
+        if (httpsPort_ <= 0)
+            throw std::runtime_error("cannot listen on " + hostForUrl(*config_.https));
+        config_.https->port = httpsPort_;
+    }
+    if (config_.http) {
+        http_ = std::make_unique<httplib::Server>();
+        route(*http_, "http");
+        httpPort_ =
+            config_.http->port == 0
+                ? http_->bind_to_any_port(config_.http->host)
+                : (http_->bind_to_port(config_.http->host, config_.http->port) ? config_.http->port
+                                                                               : -1);
+        if (httpPort_ <= 0)
+            throw std::runtime_error("cannot listen on " + hostForUrl(*config_.http));
+        config_.http->port = httpPort_;
+    }
+}
+
+Server::~Server() {
+    stop();
+}
+
+void Server::route(httplib::Server& server, const std::string& scheme) {
+    server.set_payload_max_length(kMaxFormBytes);
+    // The address may be bound to port 0 and learn its port later; take it at request time.
+    const bool tls = scheme == "https";
+    const auto downloadUrl = [this, scheme, tls](const httplib::Request& req) {
+        if (config_.downloadUrl.front() != '/')
+            return config_.downloadUrl;
+        std::string host = req.get_header_value("Host");
+        if (!plainHost(host))
+            host = hostForUrl(tls ? *config_.https : *config_.http);
+        return scheme + "://" + host + config_.downloadUrl;
+    };
+
+    // The body is read through a content reader, so that the size limit and the decoding
+    // are ours alone.
+    const auto post = [](auto respond) {
+        return [respond](const httplib::Request& req, httplib::Response& res,
+                         const httplib::ContentReader& reader) {
+            try {
+                // A multipart body is never read: nothing here takes one.
+                checkFormContentType(req.get_header_value("Content-Type"));
+                std::string body;
+                bool tooLarge = false;
+                const bool read = reader([&](const char* data, std::size_t n) {
+                    if (body.size() + n > kMaxFormBytes) {
+                        tooLarge = true;
+                        return false;
+                    }
+                    body.append(data, n);
+                    return true;
+                });
+                if (tooLarge || res.status == 413) {
+                    res.set_header("Connection", "close");
+                    return answer(res, 413, errorLine("the form is larger than 64 KiB"));
+                }
+                if (!read) {
+                    res.set_header("Connection", "close");
+                    return answer(res, 400, errorLine("the form could not be read"));
+                }
+                answer(res, 200, respond(req, decodeForm(body)));
+            } catch (const FormError& e) {
+                res.set_header("Connection", "close");
+                answer(res, 200, errorLine(e.what()));
+            } catch (const StoreError& e) {
+                std::cerr << "volumetta-service: " << e.what() << std::endl;
+                answer(res, 500, errorLine("the request could not be stored"));
+            }
+        };
+    };
+
+    server.Post("/php/check2.php",
+                post([this, downloadUrl](const httplib::Request& req, const auto& fields) {
+                    return answerCheck(fields, config_, downloadUrl(req), store_);
+                }));
+    server.Post("/php/feedback.php", post([this](const httplib::Request&, const auto& fields) {
+                    return answerFeedback(fields, store_);
+                }));
+
+    for (const Page& page : kPages) {
+        server.Get(page.path, [this, &page](const httplib::Request&, httplib::Response& res) {
+            res.set_content(renderPage(page, config_.publishedVersion), "text/html; charset=utf-8");
+        });
+    }
+
+    server.set_error_handler([](const httplib::Request&, httplib::Response& res) {
+        if (res.body.empty())
+            answer(res, res.status,
+                   errorLine(res.status == 404 ? "there is nothing at this address"
+                                               : "HTTP status " + std::to_string(res.status)));
+    });
+    server.set_exception_handler(
+        [](const httplib::Request&, httplib::Response& res, std::exception_ptr) {
+            answer(res, 500, errorLine("internal error"));
+        });
+}
+
+void Server::start() {
+    if (https_)
+        httpsThread_ = std::thread([this] { https_->listen_after_bind(); });
+    if (http_)
+        httpThread_ = std::thread([this] { http_->listen_after_bind(); });
+}
+
+void Server::stop() {
+    if (https_)
+        https_->stop();
+    if (http_)
+        http_->stop();
+    if (httpsThread_.joinable())
+        httpsThread_.join();
+    if (httpThread_.joinable())
+        httpThread_.join();
+}
+
+} // namespace service

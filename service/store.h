@@ -1,0 +1,49 @@
+#pragma once
+
+#include <cstdint>
+#include <mutex>
+#include <optional>
+#include <stdexcept>
+#include <string>
+
+struct sqlite3;
+
+namespace service {
+
+class StoreError : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
+
+struct CheckRecord {
+    std::string appname, version, os, local, guid;
+    std::int64_t howmany = 0;
+};
+
+struct FeedbackRecord {
+    std::string appname, version, feedback;
+    std::optional<std::string> email; // absent when the form had no email field
+};
+
+// The service's SQLite database. Every write is one transaction, so a record is either
+// stored whole or not at all; every value is a bound parameter. Safe for the server's
+// worker threads.
+class Store {
+public:
+    // Opens the database, creating it and its tables when missing. Throws StoreError.
+    explicit Store(const std::string& path);
+    ~Store();
+    Store(const Store&) = delete;
+    Store& operator=(const Store&) = delete;
+
+    // Throw StoreError when the record could not be stored; nothing of it is then kept.
+    void recordCheck(const CheckRecord& record);
+    void recordFeedback(const FeedbackRecord& record);
+
+private:
+    void execute(const char* sql);
+    std::mutex mutex_;
+    sqlite3* db_ = nullptr;
+};
+
+} // namespace service

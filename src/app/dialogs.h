@@ -1,0 +1,30 @@
+#pragma once
+
+#include <QColor>
+#include <QFont>
+#include <functional>
+#include <optional>
+
+class QWidget;
+
+// The font and colour dialogs of the program, through one seam that tests answer.
+namespace dialogs {
+
+struct FontChoice {
+    QFont font;
+    QColor color;
+};
+
+using FontResponder = std::function<std::optional<FontChoice>(const FontChoice& initial)>;
+using ColorResponder = std::function<std::optional<QColor>(const QColor& initial)>;
+
+// Replace the dialogs until reset with an empty responder.
+void setFontResponder(FontResponder responder);
+void setColorResponder(ColorResponder responder);
+
+// The font dialog with its effects (colour, underline, strike-out); nothing when cancelled.
+std::optional<FontChoice> chooseFont(const FontChoice& initial, QWidget* parent);
+// The colour dialog; nothing when cancelled.
+std::optional<QColor> chooseColor(const QColor& initial, QWidget* parent);
+
+} // namespace dialogs

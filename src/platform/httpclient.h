@@ -1,0 +1,60 @@
+#pragma once
+
+#include <memory>
+#include <stdexcept>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace platform {
+
+// Every failure of a request: name resolution, connection, time-out, TLS, protocol, an
+// answer too large or in an unknown character set.
+class HttpError : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
+
+struct HttpPost {
+    // The TLS-capable client, which speaks only HTTPS; otherwise the plain client, which
+    // speaks only HTTP.
+    bool tls = false;
+    std::string url;
+    std::string contentType;
+    std::vector<std::pair<std::string, std::string>> headers;
+    std::string body;
+    // Both positive. One attempt never takes longer than their sum.
+    int connectTimeoutMs = 0;
+    int responseTimeoutMs = 0;
+};
+
+struct HttpAnswer {
+    int status = 0;
+    // The body decoded by the character set the answer declares (UTF-8 when it declares
+    // none), as UTF-8.
+    std::string text;
+};
+
+// Answers larger than this are failures, whatever they declare.
+inline constexpr std::size_t kMaxAnswerBytes = 1024 * 1024;
+
+// Form posts over HTTP and HTTPS. Each post uses a client of its own, so calls from several
+// threads never share anything. Certificates are always checked.
+class HttpClient {
+public:
+    virtual ~HttpClient() = default;
+
+    // Throws HttpError on any failure; an HTTP error status is an answer, not a failure.
+    virtual HttpAnswer post(const HttpPost& request) const = 0;
+};
+
+// The program's client. It trusts the system's certificate authorities, or only those in
+// the file named by VOLUMETTA_CA_FILE when that is set (the local service's own
+// certificate in tests and the demo run).
+const HttpClient& httpClient();
+
+// A client that trusts only the certificate authorities in `caFile`; the system's when it is
+// empty.
+std::unique_ptr<HttpClient> createHttpClient(const std::string& caFile);
+
+} // namespace platform

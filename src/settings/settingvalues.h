@@ -1,0 +1,58 @@
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <stdexcept>
+#include <string>
+
+// How the values of settings.ini read and write: integers, colours, font styles and the
+// transparency steps of the settings window.
+
+// A text that should have been an integer: "'abc' is not a valid integer value".
+class EConvertError : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
+
+// Decimal with an optional sign, or hexadecimal after "$", "0x" or "0X" (hex wraps into the
+// 32-bit range, so "$FFFFFFFF" is -1). Leading blanks are skipped; anything else, also a
+// decimal out of range, gives nothing.
+std::optional<std::int32_t> ParseInteger(const std::string& text);
+
+// ParseInteger, raising "'%s' is not a valid integer value" for anything else.
+std::int32_t StrToInt(const std::string& text);
+
+// How the settings file reads an integer: ParseInteger, and `fallback` for anything else.
+std::int32_t ReadIntegerText(const std::string& text, std::int32_t fallback);
+
+// Colours in the Windows layout (red in the low byte); FF000000 + n is system colour n.
+inline constexpr std::uint32_t clBtnFace = 0xFF00000F;
+inline constexpr std::uint32_t clWindowText = 0xFF000008;
+inline constexpr std::uint32_t clDefault = 0x20000000;
+inline constexpr std::uint32_t clNone = 0x1FFFFFFF;
+
+// The colour's name when the table has one ("clWhite"), else "$" and eight upper-case hex
+// digits ("$00A36644").
+std::string ColorToString(std::uint32_t color);
+
+// A table name (letter case ignored) or an integer text; raises EConvertError otherwise.
+std::uint32_t StringToColor(const std::string& text);
+
+// Font style code: bold 1 + underline 2 + italic 4; strike-out has no bit.
+struct FontStyles {
+    bool bold = false;
+    bool italic = false;
+    bool underline = false;
+    bool strikeOut = false;
+    bool operator==(const FontStyles&) const = default;
+};
+int FontStyleCode(const FontStyles& styles);
+FontStyles DecodeFontStyle(std::int32_t code);
+
+// The settings window's transparency slider: positions 0 (opaque) to 8.
+inline constexpr int kTransparencyPositions = 9;
+// Opacity of a slider position: (10 - position) x 25.5, halves to even.
+int TransparencyStep(int position);
+// Slider position for a stored transparency: 10 - round(T / 25.5), halves to even, clamped
+// to the slider's range.
+int TransparencyPosition(std::int32_t transparency);

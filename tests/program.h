@@ -1,0 +1,47 @@
+#pragma once
+
+// The whole program started in-process on a folder of the test's own, with the machine's
+// drives replaced where a test needs drives the machine does not have.
+
+#include "app/appstate.h"
+#include "app/gadgetwindow.h"
+#include "app/main.h"
+#include "fixtures.h"
+#include "platform/profilestore.h"
+
+#include <QFile>
+#include <QTemporaryDir>
+#include <memory>
+
+struct Program {
+    QTemporaryDir dir;
+    fixtures::ExecutableIn files{dir.path().toStdString()};
+    fixtures::BuiltRecord record;
+    fixtures::Volumes volumes;
+    fixtures::Locale locale;
+    fixtures::Shell shell;
+    AppState state;
+    std::unique_ptr<TAppForm> form;
+
+    QString settingsPath() const { return dir.filePath("settings.ini"); }
+    // A settings file as a user might have left it.
+    void writeSettings(const QByteArray& text) const {
+        QFile out(settingsPath());
+        out.open(QIODevice::WriteOnly);
+        out.write(text);
+    }
+    QByteArray settingsText() const {
+        QFile in(settingsPath());
+        return in.open(QIODevice::ReadOnly) ? in.readAll() : QByteArray();
+    }
+    std::string stored(const char* key) const {
+        return platform::profileStore().readString(settingsPath().toStdString(), "Settings", key,
+                                                   "<absent>");
+    }
+    void start() {
+        form = std::make_unique<TAppForm>(
+            state, StartupServices{files, platform::profileStore(), record, volumes, locale, shell});
+    }
+    TForm2& gadget() const { return *form->Form2; }
+    int dim(int x) const { return form->Form2->ScaleDimension(x); }
+};

@@ -1,0 +1,199 @@
+// The service as a process on loopback, asked with a plain HTTP client that can send what
+// the program never would.
+
+#include "servicerunner.h"
+
+#include <fstream>
+#include <gtest/gtest.h>
+#include <httplib.h>
+#include <sstream>
+
+namespace {
+
+using servicerunner::LocalService;
+using servicerunner::query;
+using Rows = std::vector<std::vector<std::string>>;
+
+constexpr char kForm[] = "application/x-www-form-urlencoded";
+
+httplib::Result post(const LocalService& s, const std::string& path, const std::string& body,
+                     const std::string& type = kForm) {
+    httplib::Client client("127.0.0.1", s.httpPort());
+    return client.Post(path, body, type);
+}
+
+std::string readFile(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+TEST(Service, AnswersACheckWithFourTaggedLines) {
+    LocalService service("download_url = https://downloads.example/volumetta\n");
+    const std::string identity = "&appname=OMBRANE+-+Volumetta&os=Linux&local=xx&guid=abc&howmany=";
+    auto newer = post(service, "/php/check2.php", "cmd=check&version=2.0" + identity + "3");
+    ASSERT_TRUE(newer);
+    EXPECT_EQ(newer->status, 200);
+    EXPECT_EQ(newer->get_header_value("Content-Type"), "text/plain; charset=utf-8");
+    EXPECT_EQ(newer->body, "<version>2.1</version>\r\n"
+                           "<url>https://downloads.example/volumetta</url>\r\n"
+                           "<released>2024-06-01</released>\r\n"
+                           "<result>1</result>\r\n");
+    auto same = post(service, "/php/check2.php", "cmd=check&version=2.1" + identity + "1");
+    ASSERT_TRUE(same);
+    EXPECT_NE(same->body.find("<result>0</result>"), std::string::npos) << same->body;
+
+    const Rows rows = query(service.database(), "SELECT version, guid, howmany, typeof(howmany), "
+                                                "time LIKE '____-__-__T__:__:__Z' FROM checks");
+    EXPECT_EQ(rows,
+              (Rows{{"2.0", "abc", "3", "integer", "1"}, {"2.1", "abc", "1", "integer", "1"}}));
+}
+
+TEST(Service, RefusesBadFormsWithAnErrorLineAndStoresNothing) {
+    LocalService service;
+    const std::string check = "/php/check2.php";
+    const std::string feedback = "/php/feedback.php";
+    struct Case {
+        std::string path;
+        std::string body;
+        std::string type;
+        const char* error;
+    };
+    const Case cases[] = {
+        {feedback, "cmd=feedback&appname=A&version=2.0", kForm, "no feedback field"},
+        {feedback, "cmd=feedback&appname=A&feedback=x", kForm, "no version field"},
+        {feedback, "appname=A&version=2.0&feedback=x", kForm, "no cmd field"},
+        {feedback, "cmd=check&appname=A&version=2.0&feedback=x", kForm, "unknown command"},
+        {check, "cmd=feedback&appname=A&version=2.0&feedback=x", kForm, "unknown command"},
+        {check, "cmd=delete", kForm, "unknown command"},
+        {check, "cmd=check&appname=A&version=2&os=L&local=xx&guid=&howmany=many", kForm, "howmany"},
+        {check, "cmd=check&appname=A&version=2&os=L&local=xx&guid=&howmany=-1", kForm, "howmany"},
+        {check, "cmd=check&appname=A&version=2&os=L&local=xx&howmany=1", kForm, "no guid"},
+        {feedback, "cmd=feedback&appname=A&version=2.0&feedback=%E9", kForm, "not UTF-8"},
+        {feedback, "cmd=feedback&feedback=a&feedback=b&appname=A&version=2", kForm, "twice"},
+        {feedback, "cmd=feedback&appname=A&version=2&feedback", kForm, "no \"=\""},
+        {feedback, "{\"cmd\":\"feedback\"}", "application/json", "x-www-form-urlencoded"},
+        {feedback, "cmd=feedback&appname=A&version=2&feedback=x",
+         std::string(kForm) + "; charset=ISO-8859-1", "UTF-8"},
+        {feedback, "", kForm, "no cmd field"},
+    };
+    for (const Case& c : cases) {
+        auto res = post(service, c.path, c.body, c.type);
+        ASSERT_TRUE(res) << c.body;
+        EXPECT_EQ(res->status, 200) << c.body;
+        EXPECT_TRUE(res->body.starts_with("ERROR: ")) << c.body << " -> " << res->body;
+        EXPECT_NE(res->body.find(c.error), std::string::npos) << c.body << " -> " << res->body;
+    }
+    EXPECT_EQ(query(service.database(), "SELECT (SELECT COUNT(*) FROM checks) + "
+                                        "(SELECT COUNT(*) FROM feedback)"),
+              (Rows{{"0"}}));
+}
+
+TEST(Service, StoresFeedbackVerbatimAndRefusesBodiesOver64KiB) {
+    LocalService service;
+    const std::string prefix = "cmd=feedback&appname=A&version=2.0&feedback=";
+    // Quotes and SQL reach the table as text; a missing email is NULL, an empty one empty.
+    auto sql =
+        post(service, "/php/feedback.php", prefix + "x%27%29%3B+DROP+TABLE+feedback%3B--&email=");
+    ASSERT_TRUE(sql);
+    EXPECT_EQ(sql->body, "OK\r\n");
+
+    const std::string fits = prefix + std::string(64 * 1024 - prefix.size(), 'a');
+    auto atLimit = post(service, "/php/feedback.php", fits);
+    ASSERT_TRUE(atLimit);
+    EXPECT_EQ(atLimit->body, "OK\r\n");
+
+    auto tooLarge = post(service, "/php/feedback.php", fits + "a");
+    ASSERT_TRUE(tooLarge);
+    EXPECT_EQ(tooLarge->status, 413);
+    EXPECT_TRUE(tooLarge->body.starts_with("ERROR: ")) << tooLarge->body;
+
+    // Sent in chunks, without a length up front.
+    httplib::Client client("127.0.0.1", service.httpPort());
+    auto chunked = client.Post(
+        "/php/feedback.php",
+        [&](size_t offset, httplib::DataSink& sink) {
+            const std::string piece = offset == 0 ? prefix : std::string(8192, 'b');
+            sink.write(piece.data(), piece.size());
+            if (offset > 80 * 1024)
+                sink.done();
+            return true;
+        },
+        kForm);
+    ASSERT_TRUE(chunked);
+    EXPECT_EQ(chunked->status, 413);
+
+    EXPECT_EQ(query(service.database(), "SELECT feedback, email, length(feedback) FROM feedback"),
+              (Rows{{"x'); DROP TABLE feedback;--", "", "27"},
+                    {std::string(64 * 1024 - prefix.size(), 'a'), "<null>",
+                     std::to_string(64 * 1024 - prefix.size())}}));
+}
+
+TEST(Service, ServesTheWebSitesPages) {
+    LocalService service("published_version = 2.1 <beta>\n");
+    httplib::SSLClient client("127.0.0.1", service.httpsPort());
+    client.set_ca_cert_path(service.caFile().c_str());
+    client.enable_server_certificate_verification(true);
+    for (const char* path : {"/", "/help/volumetta/", "/download/volumetta/",
+                             "/volumetta/acknowledgements/", "/help/volumetta/uninstall/"}) {
+        auto res = client.Get(path);
+        ASSERT_TRUE(res) << path << ": " << httplib::to_string(res.error());
+        EXPECT_EQ(res->status, 200) << path;
+        EXPECT_EQ(res->get_header_value("Content-Type"), "text/html; charset=utf-8") << path;
+        EXPECT_TRUE(res->body.starts_with("<!DOCTYPE html>")) << path;
+    }
+    auto download = client.Get("/download/volumetta/");
+    ASSERT_TRUE(download);
+    EXPECT_NE(download->body.find("2.1 &lt;beta&gt;"), std::string::npos) << download->body;
+
+    auto missing = client.Get("/php/other.php");
+    ASSERT_TRUE(missing);
+    EXPECT_EQ(missing->status, 404);
+}
+
+TEST(Service, KeepsItsCertificateAndRecordsAcrossRestarts) {
+    servicerunner::TempDir folder;
+    std::string certificate;
+    {
+        LocalService first(folder, "");
+        certificate = readFile(first.caFile());
+        ASSERT_TRUE(certificate.starts_with("-----BEGIN CERTIFICATE-----")) << certificate;
+        auto res =
+            post(first, "/php/feedback.php", "cmd=feedback&appname=A&version=2.0&feedback=first");
+        ASSERT_TRUE(res);
+        EXPECT_EQ(res->body, "OK\r\n");
+    }
+    LocalService second(folder, "");
+    EXPECT_EQ(readFile(second.caFile()), certificate);
+    auto res =
+        post(second, "/php/feedback.php", "cmd=feedback&appname=A&version=2.0&feedback=second");
+    ASSERT_TRUE(res);
+    EXPECT_EQ(query(second.database(), "SELECT feedback FROM feedback ORDER BY id"),
+              (Rows{{"first"}, {"second"}}));
+}
+
+TEST(Service, StopsWithAClearMessageOnABadConfiguration) {
+    struct Case {
+        std::string config;
+        const char* message;
+    };
+    const Case cases[] = {
+        {"http_listen = 127.0.0.1:0\npublished_version = 2\ndownload_url = /\n",
+         "\"database\" is required"},
+        {"http_listen = 127.0.0.1:0\npublished_version = 2\ndownload_url = /\n"
+         "database = db\ncertificate = missing.pem\nprivate_key = missing.key\n"
+         "https_listen = 127.0.0.1:0\n",
+         "cannot use the certificate"},
+        {"http_listen = 127.0.0.1:0\npublished_version = 2\ndownload_url = /\n"
+         "database = no/such/folder/db\n",
+         "cannot open the database"},
+    };
+    for (const Case& c : cases) {
+        const servicerunner::Outcome o = servicerunner::runExpectingFailure(c.config);
+        EXPECT_EQ(o.exitCode, 1) << o.output;
+        EXPECT_NE(o.output.find(c.message), std::string::npos) << o.output;
+    }
+}
+
+} // namespace

@@ -1,0 +1,216 @@
+#pragma once
+
+// The maker's web service started for real on free loopback ports, with a configuration and a
+// database of its own in a temporary folder, and read back from its SQLite file.
+
+#include <chrono>
+#include <csignal>
+#include <cstdlib>
+#include <fcntl.h>
+#include <filesystem>
+#include <memory>
+#include <poll.h>
+#include <sqlite3.h>
+#include <stdexcept>
+#include <string>
+#include <sys/wait.h>
+#include <unistd.h>
+#include <vector>
+
+namespace servicerunner {
+
+class TempDir {
+public:
+    TempDir() {
+        std::string pattern = (std::filesystem::temp_directory_path() / "volumetta-XXXXXX");
+        if (!::mkdtemp(pattern.data()))
+            throw std::runtime_error("cannot make a temporary folder");
+        path_ = pattern;
+    }
+    ~TempDir() {
+        std::error_code ignored;
+        std::filesystem::remove_all(path_, ignored);
+    }
+    TempDir(const TempDir&) = delete;
+    TempDir& operator=(const TempDir&) = delete;
+    const std::string& path() const { return path_; }
+
+private:
+    std::string path_;
+};
+
+#ifdef VOLUMETTA_SERVICE_EXE
+struct Outcome {
+    int exitCode = -1;
+    std::string output; // standard output and error together
+};
+
+// Starts the service on `configText` (written to `folder`/service.conf) and returns its pid
+// with the read end of its output; `output` gets what it printed up to "ready" or its exit.
+inline pid_t spawn(const std::string& folder, const std::string& configText, int& readFd) {
+    const std::string configFile = folder + "/service.conf";
+    if (FILE* f = std::fopen(configFile.c_str(), "w")) {
+        std::fputs(configText.c_str(), f);
+        std::fclose(f);
+    } else {
+        throw std::runtime_error("cannot write " + configFile);
+    }
+    int fds[2];
+    if (::pipe2(fds, O_CLOEXEC) != 0)
+        throw std::runtime_error("cannot make a pipe");
+    const pid_t pid = ::fork();
+    if (pid == 0) {
+        ::dup2(fds[1], STDOUT_FILENO);
+        ::dup2(fds[1], STDERR_FILENO);
+        ::execl(VOLUMETTA_SERVICE_EXE, VOLUMETTA_SERVICE_EXE, "--config", configFile.c_str(),
+                static_cast<char*>(nullptr));
+        ::_exit(127);
+    }
+    ::close(fds[1]);
+    if (pid < 0) {
+        ::close(fds[0]);
+        throw std::runtime_error("cannot start the service");
+    }
+    readFd = fds[0];
+    return pid;
+}
+
+// Reads until a line "ready" or the end of the output; false on the end or after 20 s.
+inline bool readUntilReady(int fd, std::string& output) {
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    while (output.find("ready\n") == std::string::npos) {
+        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
+            deadline - std::chrono::steady_clock::now());
+        pollfd p{fd, POLLIN, 0};
+        if (left.count() <= 0 || ::poll(&p, 1, static_cast<int>(left.count())) <= 0)
+            return false;
+        char buffer[512];
+        const ssize_t n = ::read(fd, buffer, sizeof buffer);
+        if (n <= 0)
+            return false;
+        output.append(buffer, static_cast<std::size_t>(n));
+    }
+    return true;
+}
+
+// The port printed on the line starting with `scheme` + " 127.0.0.1:".
+inline int portOf(const std::string& output, const std::string& scheme) {
+    const std::string prefix = scheme + " 127.0.0.1:";
+    const auto at = output.find(prefix);
+    return at == std::string::npos ? 0 : std::atoi(output.c_str() + at + prefix.size());
+}
+
+// A running service; stopped with SIGTERM when it goes out of scope.
+class LocalService {
+public:
+    // `settings` is added to a configuration that listens on both schemes on free loopback
+    // ports and publishes version 2.1; it runs in a temporary folder of its own.
+    explicit LocalService(const std::string& settings = "")
+        : owned_(std::make_unique<TempDir>()), folder_(owned_->path()) {
+        start(settings);
+    }
+    // The same in `folder`, which outlives it (to start the service again on the same files).
+    LocalService(const TempDir& folder, const std::string& settings) : folder_(folder.path()) {
+        start(settings);
+    }
+    ~LocalService() { stop(); }
+    LocalService(const LocalService&) = delete;
+    LocalService& operator=(const LocalService&) = delete;
+
+    // A key of `settings` takes the place of the default of the same key.
+    void start(const std::string& settings) {
+        std::string config;
+        for (const char* line : {"https_listen = 127.0.0.1:0", "http_listen = 127.0.0.1:0",
+                                 "published_version = 2.1", "download_url = /download/volumetta/",
+                                 "released = 2024-06-01", "database = service.sqlite"}) {
+            const std::string key = std::string(line).substr(0, std::string(line).find(' '));
+            if (("\n" + settings).find("\n" + key + " ") == std::string::npos)
+                config += std::string(line) + "\n";
+        }
+        output_.clear();
+        int fd = -1;
+        pid_ = spawn(folder_, config + settings, fd);
+        const bool ready = readUntilReady(fd, output_);
+        ::close(fd);
+        if (!ready) {
+            stop();
+            throw std::runtime_error("the service did not start:\n" + output_);
+        }
+        httpsPort_ = portOf(output_, "https");
+        httpPort_ = portOf(output_, "http");
+    }
+
+    // Addresses as the program takes them: host and port, no scheme.
+    std::string httpsAddress() const { return "127.0.0.1:" + std::to_string(httpsPort_); }
+    std::string httpAddress() const { return "127.0.0.1:" + std::to_string(httpPort_); }
+    int httpsPort() const { return httpsPort_; }
+    int httpPort() const { return httpPort_; }
+    std::string caFile() const { return folder_ + "/service.sqlite.crt.pem"; }
+    std::string database() const { return folder_ + "/service.sqlite"; }
+
+    void stop() {
+        if (pid_ <= 0)
+            return;
+        ::kill(pid_, SIGTERM);
+        int status = 0;
+        ::waitpid(pid_, &status, 0);
+        pid_ = -1;
+    }
+
+private:
+    std::unique_ptr<TempDir> owned_;
+    std::string folder_;
+    pid_t pid_ = -1;
+    std::string output_;
+    int httpsPort_ = 0;
+    int httpPort_ = 0;
+};
+
+// Runs the service on a configuration that must make it fail, and returns how it ended.
+inline Outcome runExpectingFailure(const std::string& configText) {
+    TempDir dir;
+    int fd = -1;
+    const pid_t pid = spawn(dir.path(), configText, fd);
+    Outcome outcome;
+    const bool ready = readUntilReady(fd, outcome.output);
+    ::close(fd);
+    if (ready)
+        ::kill(pid, SIGTERM);
+    int status = 0;
+    ::waitpid(pid, &status, 0);
+    outcome.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    return outcome;
+}
+
+#endif // VOLUMETTA_SERVICE_EXE
+
+// Every row of `sql` on the database file, NULL as "<null>".
+inline std::vector<std::vector<std::string>> query(const std::string& database,
+                                                   const std::string& sql) {
+    sqlite3* db = nullptr;
+    if (sqlite3_open_v2(database.c_str(), &db, SQLITE_OPEN_READONLY, nullptr) != SQLITE_OK) {
+        sqlite3_close(db);
+        throw std::runtime_error("cannot open " + database);
+    }
+    sqlite3_stmt* stmt = nullptr;
+    if (sqlite3_prepare_v2(db, sql.c_str(), -1, &stmt, nullptr) != SQLITE_OK) {
+        const std::string message = sqlite3_errmsg(db);
+        sqlite3_close(db);
+        throw std::runtime_error(message);
+    }
+    std::vector<std::vector<std::string>> rows;
+    while (sqlite3_step(stmt) == SQLITE_ROW) {
+        auto& row = rows.emplace_back();
+        for (int i = 0; i < sqlite3_column_count(stmt); ++i) {
+            const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(stmt, i));
+            row.emplace_back(
+                text ? std::string(text, static_cast<std::size_t>(sqlite3_column_bytes(stmt, i)))
+                     : "<null>");
+        }
+    }
+    sqlite3_finalize(stmt);
+    sqlite3_close(db);
+    return rows;
+}
+
+} // namespace servicerunner
