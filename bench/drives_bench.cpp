@@ -5,16 +5,20 @@
 #include "app/appstate.h"
 #include "app/gadgetwindow.h"
 #include "app/main.h"
+#include "platform/clock.h"
 #include "platform/filesystem.h"
+#include "platform/httpclient.h"
 #include "platform/linux/mountinfo.h"
 #include "platform/linux/volumefacts.h"
 #include "platform/locale.h"
-#include "platform/shell.h"
 #include "platform/profilestore.h"
+#include "platform/shell.h"
+#include "platform/systeminfo.h"
 #include "platform/versionresource.h"
 #include "platform/volumes.h"
 
 #include <QCoreApplication>
+#include <QTimer>
 #include <benchmark/benchmark.h>
 #include <sys/statvfs.h>
 
@@ -57,7 +61,10 @@ void BM_RefreshTick(benchmark::State& state) {
     RootVolumeNTimes volumes(static_cast<int>(state.range(0)));
     AppState app;
     TAppForm form(app, {platform::fileSystem(), platform::profileStore(),
-                        platform::versionResource(), volumes, platform::locale(), platform::shell()});
+                        platform::versionResource(), volumes, platform::locale(), platform::shell(),
+                        platform::httpClient(), platform::systemInfo(), platform::clock()});
+    // The update check is no part of a refresh tick, and a benchmark asks no service.
+    form.TimerChecker->stop();
     if (!form.Form2 || form.GaugeCount != state.range(0)) {
         state.SkipWithError("start-up failed");
         return;

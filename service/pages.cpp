@@ -15,15 +15,15 @@ const Page kPages[5] = {
      "<p>Drag the window by pressing anywhere in it. The settings window changes its font, "
      "colours and translucency.</p>"
      "<p><a href=\"/download/volumetta/\">Download</a> &middot; "
-     "<a href=\"/help/volumetta/uninstall/\">Uninstall</a> &middot; "
-     "<a href=\"/volumetta/acknowledgements/\">Acknowledgements</a></p>"},
+     "<a href=\"/blog/how-to-uninstall-ombrane-software/\">Uninstall</a> &middot; "
+     "<a href=\"/blog/credits-and-acknowledgements/\">Acknowledgements</a></p>"},
     {"/download/volumetta/", "Download Volumetta",
      "<p>The published version is {version}.</p>"
      "<p>Volumetta is built from its source tree: <code>./scripts/run</code> installs what "
      "it needs, builds it and starts it.</p>"},
-    {"/volumetta/acknowledgements/", "Volumetta acknowledgements",
+    {"/blog/credits-and-acknowledgements/", "Volumetta acknowledgements",
      "<p>Volumetta is built with Qt, libcurl, OpenSSL and PCRE2. Thanks to their authors.</p>"},
-    {"/help/volumetta/uninstall/", "Uninstalling Volumetta",
+    {"/blog/how-to-uninstall-ombrane-software/", "Uninstalling Volumetta",
      "<p>Choose Exit in the tray menu, then remove the program with your system's package "
      "manager or delete its folder.</p>"
      "<p>Your settings are in <code>settings.ini</code> beside the program or in "

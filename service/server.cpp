@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cctype>
 #include <charconv>
+#include <chrono>
 #include <httplib.h>
 #include <iostream>
 #include <openssl/ssl.h>
@@ -184,7 +185,7 @@ void Server::route(httplib::Server& server, const std::string& scheme) {
                 });
                 if (tooLarge || res.status == 413) {
                     res.set_header("Connection", "close");
-                    return answer(res, 413, errorLine("the form is larger than 64 KiB"));
+                    return answer(res, 413, errorLine("the form is larger than 256 KiB"));
                 }
                 if (!read) {
                     res.set_header("Connection", "close");
@@ -232,6 +233,12 @@ void Server::start() {
         httpsThread_ = std::thread([this] { https_->listen_after_bind(); });
     if (http_)
         httpThread_ = std::thread([this] { http_->listen_after_bind(); });
+    // A stop that comes before a listener has begun would be lost and its thread never end,
+    // so start returns only once both are listening.
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+    while (((https_ && !https_->is_running()) || (http_ && !http_->is_running())) &&
+           std::chrono::steady_clock::now() < deadline)
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
 }
 
 void Server::stop() {

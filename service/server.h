@@ -15,8 +15,10 @@ class Server;
 
 namespace service {
 
-// Larger request bodies are refused with 413 before any of them is stored.
-inline constexpr std::size_t kMaxFormBytes = 64 * 1024;
+// Larger request bodies are refused with 413 before any of them is stored. The longest
+// feedback the program lets a user write (10000 characters, each up to four UTF-8 bytes, each
+// byte percent-encoded as three) must still fit.
+inline constexpr std::size_t kMaxFormBytes = 256 * 1024;
 
 // The answer to a "cmd=check" form: the published version, the download address, the
 // release date and the result ("1" when the asking version is not the published one, else

@@ -88,6 +88,9 @@ public:
         return platform::locale().toUpper(s);
     }
     char32_t decimalSeparator() const override { return separator; }
+    platform::DateFormat shortDateFormat() const override {
+        return platform::locale().shortDateFormat();
+    }
 
     char32_t separator = U'.';
 };

@@ -7,7 +7,10 @@
 #include "app/gadgetwindow.h"
 #include "app/main.h"
 #include "fixtures.h"
+#include "offline.h"
+#include "platform/clock.h"
 #include "platform/profilestore.h"
+#include "platform/systeminfo.h"
 
 #include <QFile>
 #include <QTemporaryDir>
@@ -40,7 +43,9 @@ struct Program {
     }
     void start() {
         form = std::make_unique<TAppForm>(
-            state, StartupServices{files, platform::profileStore(), record, volumes, locale, shell});
+            state,
+            StartupServices{files, platform::profileStore(), record, volumes, locale, shell,
+                            fixtures::noNetwork(), platform::systemInfo(), platform::clock()});
     }
     TForm2& gadget() const { return *form->Form2; }
     int dim(int x) const { return form->Form2->ScaleDimension(x); }

@@ -73,8 +73,12 @@ private:
 
 } // namespace
 
-void setFontResponder(FontResponder responder) { fontResponder() = std::move(responder); }
-void setColorResponder(ColorResponder responder) { colorResponder() = std::move(responder); }
+void setFontResponder(FontResponder responder) {
+    fontResponder() = std::move(responder);
+}
+void setColorResponder(ColorResponder responder) {
+    colorResponder() = std::move(responder);
+}
 
 std::optional<FontChoice> chooseFont(const FontChoice& initial, QWidget* parent) {
     if (fontResponder())
@@ -89,8 +93,8 @@ std::optional<QColor> chooseColor(const QColor& initial, QWidget* parent) {
     if (colorResponder())
         return colorResponder()(initial);
     // The custom colours are always part of Qt's colour dialog.
-    const QColor chosen = QColorDialog::getColor(initial, parent, QString(),
-                                                 QColorDialog::DontUseNativeDialog);
+    const QColor chosen =
+        QColorDialog::getColor(initial, parent, QString(), QColorDialog::DontUseNativeDialog);
     if (!chosen.isValid())
         return std::nullopt;
     return chosen;

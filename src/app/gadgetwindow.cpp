@@ -1,7 +1,7 @@
 #include "app/gadgetwindow.h"
 
-#include "app/appstate.h"
 #include "app/application.h"
+#include "app/appstate.h"
 #include "settings/settingvalues.h"
 
 #include <QCloseEvent>
@@ -40,8 +40,8 @@ QColor ColorToQColor(std::uint32_t color) {
         // The Windows system colours, read from the desktop's palette.
         const QPalette pal = QGuiApplication::palette();
         switch (color & 0xFF) {
-        case 1: // clBackground
-        case 4: // clMenu
+        case 1:  // clBackground
+        case 4:  // clMenu
         case 15: // clBtnFace
         case 30: // clMenuBar
             return pal.color(QPalette::Button);
@@ -50,17 +50,17 @@ QColor ColorToQColor(std::uint32_t color) {
         case 7: // clMenuText
         case 8: // clWindowText
             return pal.color(QPalette::WindowText);
-        case 2: // clActiveCaption
+        case 2:  // clActiveCaption
         case 13: // clHighlight
         case 27: // clGradientActiveCaption
         case 29: // clMenuHighlight
             return pal.color(QPalette::Highlight);
-        case 9: // clCaptionText
+        case 9:  // clCaptionText
         case 14: // clHighlightText
             return pal.color(QPalette::HighlightedText);
         case 16: // clBtnShadow
             return pal.color(QPalette::Dark);
-        case 6: // clWindowFrame
+        case 6:  // clWindowFrame
         case 21: // cl3DDkShadow
             return pal.color(QPalette::Shadow);
         case 17: // clGrayText
@@ -141,7 +141,9 @@ void TForm2::setFontColor(std::uint32_t color) {
     setPalette(pal);
 }
 
-int TForm2::FontSize() const { return MulDiv(font().pixelSize(), 72, ScaleDimension(96)); }
+int TForm2::FontSize() const {
+    return MulDiv(font().pixelSize(), 72, ScaleDimension(96));
+}
 
 void TForm2::setFontSize(int points) {
     QFont f = font();

@@ -1,5 +1,6 @@
 #include "app/main.h"
 
+#include "about/about.h"
 #include "app/application.h"
 #include "app/appstate.h"
 #include "app/gadgetwindow.h"
@@ -9,9 +10,12 @@
 #include "drives/drivefacts.h"
 #include "drives/gauge.h"
 #include "drives/sizetext.h"
+#include "feedback/feedback.h"
+#include "online/check.h"
+#include "online/newversion.h"
+#include "online/service.h"
 #include "platform/filesystem.h"
 #include "platform/locale.h"
-#include "online/service.h"
 #include "platform/shell.h"
 #include "settings/settingsform.h"
 #include "settings/settingvalues.h"
@@ -45,6 +49,7 @@ TAppForm::TAppForm(AppState& state, const StartupServices& services)
     TimerChecker = new QTimer(this);
     TimerChecker->setObjectName("TimerChecker");
     TimerChecker->setInterval(1000);
+    connect(TimerChecker, &QTimer::timeout, this, &TAppForm::TimerCheckerTimer);
     TimerChecker->start();
     Timer1 = new QTimer(this);
     Timer1->setObjectName("Timer1");
@@ -199,7 +204,9 @@ void TAppForm::TrayIcon1Click() {
     Form2->activateWindow();
 }
 
-void TAppForm::ShowWindow1Click() { TrayIcon1Click(); }
+void TAppForm::ShowWindow1Click() {
+    TrayIcon1Click();
+}
 
 void TAppForm::Settings1Click() {
     if (!Form2 || !state_.SettingsIni)
@@ -233,9 +240,16 @@ void TAppForm::Help1Click() {
     }
 }
 
-void TAppForm::SendFeedback1Click() {}
+void TAppForm::SendFeedback1Click() {
+    TFeedbackForm form(state_, services_.http);
+    form.exec();
+}
 
-void TAppForm::About1Click() {}
+void TAppForm::About1Click() {
+    TAboutBox box(state_, services_.shell, ServiceHost(),
+                  services_.files.folderOf(services_.files.executablePath()));
+    box.exec();
+}
 
 void TAppForm::Exit1Click() {
     if (Application())
@@ -355,4 +369,44 @@ void TAppForm::Timer1Timer() {
     }
     // No forced repaint of the whole window: a gauge whose figure changed has already
     // asked for its own, and Qt paints those together in the next pass of the event loop.
+}
+
+void TAppForm::TimerCheckerTimer() {
+    if (CheckStarted == 0) {
+        CheckStarted = 1;
+        CheckSetup setup;
+        setup.AppCaption = state_.AppCaption;
+        setup.AppVersion = state_.AppVersion;
+        setup.StateFile = UpdateStateFile(services_.files, state_.CompanyName, state_.ProductName);
+        try {
+            setup.ServiceAddress = CheckServiceAddress();
+        } catch (const std::exception&) {
+            // Without an address the check fails quietly, as with an unreachable service.
+        }
+        setup.ShortDate = services_.locale.shortDateFormat();
+        check_ = std::make_shared<CheckResult>();
+        TChecker::Start(std::move(setup),
+                        {services_.http, services_.system, services_.clock, services_.profiles},
+                        check_);
+        return;
+    }
+    if (!check_ || !check_->CheckDone.load(std::memory_order_acquire))
+        return;
+
+    TimerChecker->stop();
+    // The worker is done with the state; from here on only the menu writes through it.
+    state_.UpdateState = std::move(check_->UpdateState);
+    UpdateNotifications1->setEnabled(true);
+    if (check_->ShowUpdateValue == 0)
+        UpdateNotifications1->setChecked(false);
+    if (check_->UpdateAvailable && !NewVer) {
+        std::string homePage;
+        try {
+            homePage = HomePageAddress(ServiceHost());
+        } catch (const std::exception&) {
+            // The link then opens nothing but the download address.
+        }
+        NewVer = std::make_unique<TNewVer>(state_.ProductName, check_->ServerVersion,
+                                           check_->DownloadURL, homePage, services_.shell);
+    }
 }

@@ -14,9 +14,14 @@ class QMenu;
 class QSystemTrayIcon;
 class QTimer;
 class TSettingsForm;
+class TNewVer;
+struct CheckResult;
 
 namespace platform {
+class Clock;
 class FileSystem;
+class HttpClient;
+class SystemInfo;
 class Locale;
 class Shell;
 class ProfileStore;
@@ -32,6 +37,12 @@ struct StartupServices {
     const platform::Volumes& volumes;
     const platform::Locale& locale;
     const platform::Shell& shell;
+    // Form posts and the installation's facts, for the update check and the feedback. The
+    // check's worker may outlive the form, so these must live as long as the process, as the
+    // platform's own do.
+    const platform::HttpClient& http;
+    const platform::SystemInfo& system;
+    const platform::Clock& clock;
 };
 
 // The hidden main form: never shown, it owns the tray icon, the command menu and the two
@@ -71,6 +82,13 @@ public:
     void GaugeOlustur();
     // The once-a-second refresh of the drive list, the gauges and their hover texts.
     void Timer1Timer();
+    // Starts the update check at its first tick; at the first tick after the check has
+    // ended, stops itself, enables "Update Notifications" and shows the notice when due.
+    void TimerCheckerTimer();
+    // 1 once this run's update check has been started; never reset.
+    int CheckStarted = 0;
+    // The update notice, once this run's check has asked for it.
+    std::unique_ptr<TNewVer> NewVer;
 
     // The tray icon and the command menu.
     void TrayIcon1Click();
@@ -99,4 +117,6 @@ private:
     AppState& state_;
     StartupServices services_;
     std::vector<std::unique_ptr<TSettingsForm>> settingsForms_;
+    // Shared with the update check's worker, which may outlive the form.
+    std::shared_ptr<CheckResult> check_;
 };

@@ -2,14 +2,16 @@
 #include "app/appstate.h"
 #include "app/main.h"
 #include "app/shell.h"
+#include "platform/clock.h"
 #include "platform/filesystem.h"
+#include "platform/httpclient.h"
 #include "platform/instancemarker.h"
 #include "platform/locale.h"
-#include "platform/shell.h"
 #include "platform/profilestore.h"
+#include "platform/shell.h"
+#include "platform/systeminfo.h"
 #include "platform/versionresource.h"
 #include "platform/volumes.h"
-
 #include "tray/pictures.h"
 
 int main(int argc, char** argv) {
@@ -26,7 +28,9 @@ int main(int argc, char** argv) {
     app.setWindowIcon(ProgramIcon());
 
     AppState state;
-    TAppForm appForm(state, {platform::fileSystem(), platform::profileStore(),
-                             platform::versionResource(), platform::volumes(), platform::locale(), platform::shell()});
+    TAppForm appForm(state,
+                     {platform::fileSystem(), platform::profileStore(), platform::versionResource(),
+                      platform::volumes(), platform::locale(), platform::shell(),
+                      platform::httpClient(), platform::systemInfo(), platform::clock()});
     return app.exec();
 }

@@ -1,8 +1,21 @@
 #pragma once
 
+#include <array>
 #include <string>
 
 namespace platform {
+
+// How the user writes a date in short form: a picture of "d", "dd", "M", "MM", "MMM",
+// "MMMM", "yy", "yyyy", "ddd", "dddd" and literal text, '...' quoting text and '' standing
+// for one quote; with the names and digits those elements use. UTF-8 throughout.
+struct DateFormat {
+    std::string picture;
+    std::array<std::string, 12> shortMonthNames;
+    std::array<std::string, 12> longMonthNames;
+    std::array<std::string, 7> shortDayNames; // Monday first
+    std::array<std::string, 7> longDayNames;
+    char32_t zeroDigit = U'0';
+};
 
 // The user's locale, as it was when the program started.
 class Locale {
@@ -12,6 +25,7 @@ public:
     // Upper case by the locale's rules, for every script, not only A to Z.
     virtual std::string toUpper(const std::string& utf8) const = 0;
     virtual char32_t decimalSeparator() const = 0;
+    virtual DateFormat shortDateFormat() const = 0;
 };
 
 const Locale& locale();

@@ -1,7 +1,7 @@
 #include "settings/settingsform.h"
 
-#include "app/appstate.h"
 #include "app/application.h"
+#include "app/appstate.h"
 #include "app/dialogs.h"
 #include "app/gadgetwindow.h"
 #include "app/main.h"
@@ -31,8 +31,8 @@ QFont tahoma(int pixels) {
 
 } // namespace
 
-TSettingsForm::TSettingsForm(AppState& state, TAppForm& appForm,
-                             const platform::FileSystem& files, const platform::Shell& shell)
+TSettingsForm::TSettingsForm(AppState& state, TAppForm& appForm, const platform::FileSystem& files,
+                             const platform::Shell& shell)
     : QWidget(nullptr, Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::CustomizeWindowHint |
                            Qt::WindowTitleHint | Qt::WindowCloseButtonHint),
       state_(state), appForm_(appForm), files_(files), shell_(shell) {
@@ -67,9 +67,8 @@ TSettingsForm::TSettingsForm(AppState& state, TAppForm& appForm,
     Label1->setFont(tahoma(scale(16)));
     Label1->setGeometry(scale(8), scale(200), scale(101), scale(19));
     // Tahoma is rarely installed here; a wider stand-in is shrunk until the caption fits.
-    for (QFont f = Label1->font();
-         f.pixelSize() > 8 &&
-         QFontMetrics(f).horizontalAdvance(Label1->text()) > Label1->width();) {
+    for (QFont f = Label1->font(); f.pixelSize() > 8 && QFontMetrics(f).horizontalAdvance(
+                                                            Label1->text()) > Label1->width();) {
         f.setPixelSize(f.pixelSize() - 1);
         Label1->setFont(f);
     }
@@ -126,8 +125,9 @@ void TSettingsForm::BitBtn1Click() {
         return;
     const QFont& font = chosen->font;
     const std::uint32_t color = QColorToColor(chosen->color);
-    const int points = font.pointSize() > 0 ? font.pointSize()
-                                            : MulDiv(font.pixelSize(), 72, gadget.ScaleDimension(96));
+    const int points = font.pointSize() > 0
+                           ? font.pointSize()
+                           : MulDiv(font.pixelSize(), 72, gadget.ScaleDimension(96));
     const int style = FontStyleCode({font.bold(), font.italic(), font.underline(), false});
 
     TSettingsFile& ini = *state_.SettingsIni;
@@ -188,9 +188,9 @@ void TSettingsForm::RefreshGauges() {
 
 void TSettingsForm::BitBtn2Click() {
     // The toolkit's standard confirmation carries the caption "Confirm".
-    const auto answer = messagebox::show({nullptr, "Confirm", "Restart Application?",
-                                          QMessageBox::Question,
-                                          QMessageBox::Yes | QMessageBox::No});
+    const auto answer =
+        messagebox::show({nullptr, "Confirm", "Restart Application?", QMessageBox::Question,
+                          QMessageBox::Yes | QMessageBox::No});
     if (answer != QMessageBox::Yes)
         return;
     // Nothing of this ending copy may write the file again once it is gone.

@@ -90,7 +90,9 @@ int hexDigit(char c) {
 }
 
 // Rounds halves to the even neighbour, as the processor does by default.
-long roundHalfEven(double v) { return std::lrint(v); }
+long roundHalfEven(double v) {
+    return std::lrint(v);
+}
 
 } // namespace
 

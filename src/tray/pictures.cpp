@@ -2,7 +2,9 @@
 
 #include <QPixmap>
 
-QIcon MenuPicture(const QString& name) { return QIcon(":/volumetta/icons/" + name + ".svg"); }
+QIcon MenuPicture(const QString& name) {
+    return QIcon(":/volumetta/icons/" + name + ".svg");
+}
 
 QIcon ProgramIcon() {
     const QIcon drawing(":/volumetta/icons/volumetta.svg");

@@ -2,11 +2,14 @@
 #include "app/gadgetwindow.h"
 #include "app/main.h"
 #include "fixtures.h"
+#include "offline.h"
+#include "platform/clock.h"
 #include "platform/filesystem.h"
 #include "platform/locale.h"
-#include "platform/shell.h"
 #include "platform/oserror.h"
 #include "platform/profilestore.h"
+#include "platform/shell.h"
+#include "platform/systeminfo.h"
 #include "platform/versionresource.h"
 #include "platform/volumes.h"
 #include "widgettest.h"
@@ -42,7 +45,8 @@ private slots:
         MessageBoxRecorder boxes;
         AppState state;
         TAppForm form(state, {files, platform::profileStore(), record, platform::volumes(),
-                              platform::locale(), platform::shell()});
+                              platform::locale(), platform::shell(), fixtures::noNetwork(),
+                              platform::systemInfo(), platform::clock()});
 
         QVERIFY(boxes.shown.empty());
         QCOMPARE(state.CompanyName, std::string("OMBRANE"));
@@ -83,7 +87,8 @@ private slots:
         MessageBoxRecorder boxes;
         AppState state;
         TAppForm form(state, {files, platform::profileStore(), record, platform::volumes(),
-                              platform::locale(), platform::shell()});
+                              platform::locale(), platform::shell(), fixtures::noNetwork(),
+                              platform::systemInfo(), platform::clock()});
 
         QCOMPARE(boxes.shown.size(), std::size_t{1});
         QCOMPARE(boxes.shown[0].title, QString("Volumetta"));

@@ -10,7 +10,9 @@ namespace {
 
 constexpr std::int64_t kGB = 1073741824;
 
-TFrame1* row(const Program& p, int slot) { return p.form->Gauges[static_cast<std::size_t>(slot)]; }
+TFrame1* row(const Program& p, int slot) {
+    return p.form->Gauges[static_cast<std::size_t>(slot)];
+}
 
 // Drives as on a typical machine: a system volume, a data volume and an empty optical drive.
 void typicalMachine(fixtures::Volumes& v) {

@@ -21,5 +21,5 @@ read -r nx ny _ _ < <(geometry "$win")
 wait_for_value "$WORK/bin/settings.ini" Left "$nx"
 wait_for_value "$WORK/bin/settings.ini" Top "$ny"
 [ -z "$(find "$WORK" -name chk.tmp)" ] || fail "chk.tmp left behind"
-[ ! -e "$WORK/home/.config/OMBRANE" ] || fail "settings went to the user folder"
+[ ! -e "$WORK/home/.config/OMBRANE/Volumetta/settings.ini" ] || fail "settings went to the user folder"
 echo "PASS: dragged to $nx,$ny and stored"

@@ -7,6 +7,9 @@ VOLUMETTA_BUILT=$1
 WORK=$(mktemp -d /tmp/volumetta-e2e.XXXXXX)
 chmod 755 "$WORK"
 E2E_PIDS=()
+# No run reaches the maker's real host: unless a run starts a service of its own, the update
+# check meets a closed loopback port and ends quietly.
+export VOLUMETTA_SERVICE_HOST=${VOLUMETTA_SERVICE_HOST:-127.0.0.1:9}
 
 # stop_all: stops everything started so far, newest first.
 stop_all() {
@@ -112,4 +115,46 @@ drag_window() {
     xdotool mousemove "$((px + $2 * step / 4))" "$((py + $3 * step / 4))" sleep 0.05
   done
   xdotool mouseup 1
+}
+
+# tray_icon_centre: "x y" of the program's icon in the tray host's panel (a small window of
+# the program's own class), waiting for it to be embedded.
+tray_icon_centre() {
+  local icon=""
+  for _ in $(seq 50); do
+    icon=$(xwininfo -root -tree | awk '/"Volumetta": \("volumetta"/ {
+        if (match($0, /[0-9]+x[0-9]+\+/)) { split(substr($0, RSTART, RLENGTH - 1), s, "x");
+          if (s[1] <= 64 && s[2] <= 64) { print $1; exit } } }')
+    [ -n "$icon" ] && break
+    sleep 0.1
+  done
+  [ -n "$icon" ] || fail "no tray icon"
+  local ix iy iw ih
+  read -r ix iy iw ih < <(geometry "$icon")
+  echo "$((ix + iw / 2)) $((iy + ih / 2))"
+}
+
+# open_menu <pid> <x> <y>: right-clicks the tray icon and waits for the menu.
+open_menu() {
+  local before
+  before=$(xdotool search --onlyvisible --pid "$1" 2>/dev/null | wc -l)
+  xdotool mousemove "$2" "$3" click 3
+  for _ in $(seq 50); do
+    [ "$(xdotool search --onlyvisible --pid "$1" 2>/dev/null | wc -l)" -gt "$before" ] && return 0
+    sleep 0.1
+  done
+  fail "the menu did not open"
+}
+
+# window_opacity <window>: the opacity the window asks for, 0 to 255 (255 when it asks none).
+window_opacity() {
+  local value
+  value=$(xprop -id "$1" _NET_WM_WINDOW_OPACITY | sed -n 's/.* = //p')
+  if [ -z "$value" ]; then echo 255; else echo $(((value * 255 + 2147483647) / 4294967295)); fi
+}
+
+# pixel <window> <x> <y>: the colour at a point of the window, as "r,g,b".
+pixel() {
+  import -window "$1" -depth 8 "$WORK/pixel.png"
+  convert "$WORK/pixel.png" -format "%[fx:int(255*p{$2,$3}.r)],%[fx:int(255*p{$2,$3}.g)],%[fx:int(255*p{$2,$3}.b)]" info:
 }

@@ -99,10 +99,18 @@ TEST(Service, StoresFeedbackVerbatimAndRefusesBodiesOver64KiB) {
     ASSERT_TRUE(sql);
     EXPECT_EQ(sql->body, "OK\r\n");
 
-    const std::string fits = prefix + std::string(64 * 1024 - prefix.size(), 'a');
+    const std::string fits = prefix + std::string(256 * 1024 - prefix.size(), 'a');
     auto atLimit = post(service, "/php/feedback.php", fits);
     ASSERT_TRUE(atLimit);
     EXPECT_EQ(atLimit->body, "OK\r\n");
+
+    // The longest feedback a user can write: 10000 characters of four bytes each.
+    std::string longest = prefix;
+    for (int i = 0; i < 10000; ++i)
+        longest += "%F0%9F%98%80";
+    auto emoji = post(service, "/php/feedback.php", longest);
+    ASSERT_TRUE(emoji);
+    EXPECT_EQ(emoji->body, "OK\r\n");
 
     auto tooLarge = post(service, "/php/feedback.php", fits + "a");
     ASSERT_TRUE(tooLarge);
@@ -116,7 +124,7 @@ TEST(Service, StoresFeedbackVerbatimAndRefusesBodiesOver64KiB) {
         [&](size_t offset, httplib::DataSink& sink) {
             const std::string piece = offset == 0 ? prefix : std::string(8192, 'b');
             sink.write(piece.data(), piece.size());
-            if (offset > 80 * 1024)
+            if (offset > 300 * 1024)
                 sink.done();
             return true;
         },
@@ -126,8 +134,15 @@ TEST(Service, StoresFeedbackVerbatimAndRefusesBodiesOver64KiB) {
 
     EXPECT_EQ(query(service.database(), "SELECT feedback, email, length(feedback) FROM feedback"),
               (Rows{{"x'); DROP TABLE feedback;--", "", "27"},
-                    {std::string(64 * 1024 - prefix.size(), 'a'), "<null>",
-                     std::to_string(64 * 1024 - prefix.size())}}));
+                    {std::string(256 * 1024 - prefix.size(), 'a'), "<null>",
+                     std::to_string(256 * 1024 - prefix.size())},
+                    {[] {
+                         std::string text;
+                         for (int i = 0; i < 10000; ++i)
+                             text += "\xF0\x9F\x98\x80";
+                         return text;
+                     }(),
+                     "<null>", "10000"}}));
 }
 
 TEST(Service, ServesTheWebSitesPages) {
@@ -135,8 +150,9 @@ TEST(Service, ServesTheWebSitesPages) {
     httplib::SSLClient client("127.0.0.1", service.httpsPort());
     client.set_ca_cert_path(service.caFile().c_str());
     client.enable_server_certificate_verification(true);
-    for (const char* path : {"/", "/help/volumetta/", "/download/volumetta/",
-                             "/volumetta/acknowledgements/", "/help/volumetta/uninstall/"}) {
+    for (const char* path :
+         {"/", "/help/volumetta/", "/download/volumetta/", "/blog/credits-and-acknowledgements/",
+          "/blog/how-to-uninstall-ombrane-software/"}) {
         auto res = client.Get(path);
         ASSERT_TRUE(res) << path << ": " << httplib::to_string(res.error());
         EXPECT_EQ(res->status, 200) << path;

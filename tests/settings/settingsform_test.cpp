@@ -79,12 +79,13 @@ private slots:
                        {form->BitBtn2, "Reset to Defaults...", 235}};
         for (const auto& b : buttons) {
             QCOMPARE(b.button->text(), QString(b.caption));
-            QCOMPARE(b.button->geometry(), QRect(p->dim(8), p->dim(b.top), p->dim(266), p->dim(33)));
+            QCOMPARE(b.button->geometry(),
+                     QRect(p->dim(8), p->dim(b.top), p->dim(266), p->dim(33)));
         }
         QCOMPARE(form->Label1->text(), QString("Transparency:"));
         QCOMPARE(form->TrackBar1->minimum(), 0);
         QCOMPARE(form->TrackBar1->maximum(), 8);
-        QWidget* expected[] = {form->BitBtn1, form->BitBtn4, form->BitBtn3,
+        QWidget* expected[] = {form->BitBtn1, form->BitBtn4,   form->BitBtn3,
                                form->BitBtn5, form->TrackBar1, form->BitBtn2};
         for (std::size_t i = 0; i + 1 < std::size(expected); ++i)
             QCOMPARE(expected[i]->nextInFocusChain(), expected[i + 1]);
@@ -220,8 +221,7 @@ private slots:
         QTest::mouseClick(form->BitBtn4, Qt::LeftButton);
         ::chmod(p->dir.path().toLocal8Bit().constData(), 0755);
         QCOMPARE(boxes.shown.size(), std::size_t{1});
-        QCOMPARE(boxes.shown[0].text,
-                 QString("Unable to write to %1.").arg(p->settingsPath()));
+        QCOMPARE(boxes.shown[0].text, QString("Unable to write to %1.").arg(p->settingsPath()));
         QCOMPARE(p->gadget().Color(), 0x00FF00u);
     }
 

@@ -9,13 +9,26 @@ TEST(ReadIntegerText, DecimalHexAndEverythingElseFallsBack) {
         const char* text;
         int value;
     } cases[] = {
-        {"300", 300},       {"-5", -5},          {"+7", 7},
-        {"$12C", 300},      {"0x12C", 300},      {"0X1f", 31},
-        {"$FFFFFFFF", -1},  {"-$10", -16},       {"2147483647", 2147483647},
-        {"-2147483648", -2147483647 - 1},        {"2147483648", 0},
-        {"0x", 0},          {"$", 0},            {"0", 0},
-        {"abc", 0},         {"12abc", 0},        {"", 0},
-        {"1.5", 0},         {"x1F", 0},          {"$1FFFFFFFF", 0},
+        {"300", 300},
+        {"-5", -5},
+        {"+7", 7},
+        {"$12C", 300},
+        {"0x12C", 300},
+        {"0X1f", 31},
+        {"$FFFFFFFF", -1},
+        {"-$10", -16},
+        {"2147483647", 2147483647},
+        {"-2147483648", -2147483647 - 1},
+        {"2147483648", 0},
+        {"0x", 0},
+        {"$", 0},
+        {"0", 0},
+        {"abc", 0},
+        {"12abc", 0},
+        {"", 0},
+        {"1.5", 0},
+        {"x1F", 0},
+        {"$1FFFFFFFF", 0},
         {"  42", 42},
     };
     for (const auto& c : cases)
@@ -38,10 +51,10 @@ TEST(ColorText, BothWays) {
         std::uint32_t color;
         const char* text;
     } written[] = {
-        {10708548, "$00A36644"}, {0xFFFFFF, "clWhite"},        {0x0000FF, "clRed"},
-        {0x00FF00, "clLime"},     {clBtnFace, "clBtnFace"},     {0xFF00001E, "clMenuBar"},
-        {clDefault, "clDefault"}, {clNone, "clNone"},           {0xF0CAA6, "clSkyBlue"},
-        {0x123456, "$00123456"},  {0xFF000019, "$FF000019"},    {0x000000, "clBlack"},
+        {10708548, "$00A36644"},  {0xFFFFFF, "clWhite"},     {0x0000FF, "clRed"},
+        {0x00FF00, "clLime"},     {clBtnFace, "clBtnFace"},  {0xFF00001E, "clMenuBar"},
+        {clDefault, "clDefault"}, {clNone, "clNone"},        {0xF0CAA6, "clSkyBlue"},
+        {0x123456, "$00123456"},  {0xFF000019, "$FF000019"}, {0x000000, "clBlack"},
     };
     for (const auto& c : written) {
         EXPECT_EQ(ColorToString(c.color), c.text);

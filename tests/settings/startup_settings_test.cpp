@@ -10,7 +10,9 @@
 namespace {
 
 // One ready drive, so the window's rows give it a known height.
-void oneDrive(Program& p) { p.volumes.add("/", {1000, 500, "", true}); }
+void oneDrive(Program& p) {
+    p.volumes.add("/", {1000, 500, "", true});
+}
 
 } // namespace
 
@@ -79,7 +81,8 @@ private slots:
         QTest::addColumn<QString>("message");
         QTest::newRow("colour") << QByteArray("BackgroundColor=purple-ish")
                                 << "'purple-ish' is not a valid integer value.";
-        QTest::newRow("size") << QByteArray("Fontsize=big") << "'big' is not a valid integer value.";
+        QTest::newRow("size") << QByteArray("Fontsize=big")
+                              << "'big' is not a valid integer value.";
         QTest::newRow("style") << QByteArray("Fontstyle=1.5")
                                << "'1.5' is not a valid integer value.";
     }
@@ -118,14 +121,14 @@ private slots:
                                              "Transparency=128")
                                << 100 << -40 << 300 << 201 << 128;
         QTest::newRow("zero and 200 are not taken")
-            << QByteArray("Left=0\nTop=0\nHeight=200\nWidth=abc\nTransparency=0") << -1 << -1
-            << -1 << -1 << 255;
+            << QByteArray("Left=0\nTop=0\nHeight=200\nWidth=abc\nTransparency=0") << -1 << -1 << -1
+            << -1 << 255;
         QTest::newRow("beyond the screen")
             << QByteArray("Left=" + QByteArray::number(screen.width() + 1) +
                           "\nTop=" + QByteArray::number(screen.height()) + "\nTransparency=300")
             << -1 << screen.height() << -1 << -1 << 44;
-        QTest::newRow("negative transparency") << QByteArray("Transparency=-5") << -1 << -1 << -1
-                                               << -1 << 255;
+        QTest::newRow("negative transparency")
+            << QByteArray("Transparency=-5") << -1 << -1 << -1 << -1 << 255;
     }
     void placeSizeAndTransparencyRules() {
         QFETCH(QByteArray, settings);

@@ -53,9 +53,7 @@ public:
         return ::mkdir(path.c_str(), 0755) == 0;
     }
 
-    bool removeFile(const std::string& path) const override {
-        return ::unlink(path.c_str()) == 0;
-    }
+    bool removeFile(const std::string& path) const override { return ::unlink(path.c_str()) == 0; }
 
 private:
     static std::string stripTrailingSlash(std::string path) {

@@ -18,6 +18,25 @@ public:
         return point.isEmpty() ? U'.' : point.front();
     }
 
+    DateFormat shortDateFormat() const override {
+        DateFormat format;
+        format.picture = locale_.dateFormat(QLocale::ShortFormat).toStdString();
+        for (int month = 1; month <= 12; ++month) {
+            const auto i = static_cast<std::size_t>(month - 1);
+            format.shortMonthNames[i] =
+                locale_.monthName(month, QLocale::ShortFormat).toStdString();
+            format.longMonthNames[i] = locale_.monthName(month, QLocale::LongFormat).toStdString();
+        }
+        for (int day = 1; day <= 7; ++day) {
+            const auto i = static_cast<std::size_t>(day - 1);
+            format.shortDayNames[i] = locale_.dayName(day, QLocale::ShortFormat).toStdString();
+            format.longDayNames[i] = locale_.dayName(day, QLocale::LongFormat).toStdString();
+        }
+        const QList<uint> zero = locale_.zeroDigit().toUcs4();
+        format.zeroDigit = zero.isEmpty() ? U'0' : zero.front();
+        return format;
+    }
+
 private:
     // Read once: a change of the desktop's locale reaches the program at its next start.
     const QLocale locale_ = QLocale::system();

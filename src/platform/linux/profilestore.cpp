@@ -2,6 +2,7 @@
 
 #include "platform/linux/profiletext.h"
 
+#include <atomic>
 #include <cerrno>
 #include <fcntl.h>
 #include <string>
@@ -72,7 +73,8 @@ private:
 
 // A new sibling of `fileName` with the permissions a newly created file gets.
 int createSibling(const std::string& fileName, std::string& name) {
-    static unsigned counter = 0;
+    // The update check's worker writes its state while the GUI thread writes settings.
+    static std::atomic<unsigned> counter{0};
     for (int attempt = 0; attempt < 100; ++attempt) {
         name = fileName + ".tmp-" + std::to_string(::getpid()) + "-" + std::to_string(++counter);
         const int fd = ::open(name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);

@@ -1,0 +1,101 @@
+#include "about/letterrain.h"
+
+#include <memory>
+#include <random>
+
+namespace {
+
+RainColor Green(int b) {
+    return {b * 150 / 255, b, b * 100 / 255};
+}
+
+int Strength(int brightness) {
+    return brightness * 255 / 100;
+}
+
+} // namespace
+
+RainColor HeadColor(int brightness) {
+    return Green(Strength(brightness));
+}
+
+RainColor TrailColor(int brightness) {
+    return Green(Strength(brightness) / 3);
+}
+
+RandomSource SystemRandom() {
+    auto engine = std::make_shared<std::mt19937>(std::random_device{}());
+    return [engine](int range) {
+        if (range <= 0)
+            return 0;
+        return std::uniform_int_distribution<int>(0, range - 1)(*engine);
+    };
+}
+
+void DrawDropChar(RainSurface& surface, const TDrop& drop, char letter, int matrixHeight) {
+    // The tail is erased well above the head, so a long green streak stays behind each
+    // drop; on a short grid the count wraps round from the top to the bottom.
+    int e = drop.row - 40;
+    while (e < 0)
+        e += matrixHeight + 1;
+    surface.eraseCell(drop.column, e);
+    if (drop.row > 0)
+        surface.drawLetter(drop.column, drop.row - 1, letter, TrailColor(drop.brightness));
+    surface.drawLetter(drop.column, drop.row, letter, HeadColor(drop.brightness));
+}
+
+LetterRain::LetterRain(RandomSource random) : random_(std::move(random)) {}
+
+int LetterRain::random(int range) const {
+    return range > 0 ? random_(range) : 0;
+}
+
+void LetterRain::StartMatrix(int outerWidth, int outerHeight) {
+    stepCount_ = 0;
+    bitmapWidth_ = outerWidth;
+    bitmapHeight_ = outerHeight;
+    InitMatrix();
+}
+
+void LetterRain::InitMatrix() {
+    matrixWidth_ = bitmapWidth_ / charWidth;
+    matrixHeight_ = bitmapHeight_ / charHeight;
+    SeedDrops();
+}
+
+void LetterRain::SeedDrops() {
+    drops_.clear();
+    for (int i = 0; i < 2 * matrixWidth_; ++i)
+        AddDrop();
+}
+
+void LetterRain::AddDrop() {
+    if (dropCount() >= kMaxDrops || matrixWidth_ <= 0)
+        return;
+    TDrop drop;
+    drop.column = dropCount() % matrixWidth_;
+    drop.row = random(matrixHeight_);
+    drop.speed = random(3) + 1;
+    drop.brightness = random(100);
+    drops_.push_back(drop);
+}
+
+void LetterRain::StepMatrix(RainSurface& surface) {
+    const int letters = static_cast<int>(matrixChars.size());
+    for (TDrop& drop : drops_) {
+        if (letters > 0)
+            DrawDropChar(surface, drop, matrixChars[static_cast<std::size_t>(random(letters))],
+                         matrixHeight_);
+        if (stepCount_ % drop.speed == 0) {
+            ++drop.row;
+            if (drop.row > matrixHeight_ + 1) {
+                drop.row = 0;
+                drop.speed = random(3) + 1;
+                drop.brightness = random(100);
+            }
+        }
+    }
+    // After years of ticking the count runs over into the negatives, as a 32-bit counter
+    // does, rather than into undefined behaviour.
+    stepCount_ = static_cast<std::int32_t>(static_cast<std::uint32_t>(stepCount_) + 1u);
+}

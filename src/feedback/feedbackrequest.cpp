@@ -1,0 +1,51 @@
+#include "feedback/feedbackrequest.h"
+
+#include "online/service.h"
+
+std::string TrimText(const std::string& text) {
+    const auto blank = [](char c) { return static_cast<unsigned char>(c) <= ' '; };
+    std::size_t begin = 0;
+    std::size_t end = text.size();
+    while (begin < end && blank(text[begin]))
+        ++begin;
+    while (end > begin && blank(text[end - 1]))
+        --end;
+    return text.substr(begin, end - begin);
+}
+
+std::string ComposeFeedbackText(FeedbackChoice choice, const std::string& message) {
+    std::string text;
+    if (choice == FeedbackChoice::Like)
+        text = std::string(kLikeText) + '\r';
+    else if (choice == FeedbackChoice::Dislike)
+        text = std::string(kDislikeText) + '\r';
+    return text + message;
+}
+
+std::vector<std::string> FeedbackRequestForm(const std::string& appCaption,
+                                             const std::string& appVersion,
+                                             const std::string& feedbackText,
+                                             const std::string& email) {
+    std::vector<std::string> form{"cmd=feedback", "appname=" + appCaption, "version=" + appVersion,
+                                  "feedback=" + feedbackText};
+    if (!email.empty())
+        form.push_back("email=" + email);
+    return form;
+}
+
+std::string PostFeedback(const std::string& address, const std::vector<std::string>& form,
+                         const platform::HttpClient& http) {
+    try {
+        return PostFormWithFallback(address, form, kFeedbackTimeoutMs, http);
+    } catch (const std::exception&) {
+        // The window tells the user only that it failed; the empty answer says so.
+        return {};
+    }
+}
+
+bool FeedbackAccepted(const std::string& answer) {
+    std::string joined;
+    for (const std::string& line : SplitLines(answer))
+        joined += line + "\r\n";
+    return TrimText(joined) == "OK";
+}

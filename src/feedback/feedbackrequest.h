@@ -1,0 +1,41 @@
+#pragma once
+
+#include <string>
+#include <vector>
+
+namespace platform {
+class HttpClient;
+}
+
+// What the feedback window sends and how it reads the answer; no window needed.
+
+// The fixed marks put before the message; never translated, the service reads them as
+// they stand.
+inline constexpr char kLikeText[] = "I like it!";
+inline constexpr char kDislikeText[] = "I dislike it!";
+
+enum class FeedbackChoice { None, Like, Dislike };
+
+// `text` without the spaces and control characters (codes up to 32) at either end.
+std::string TrimText(const std::string& text);
+
+// The mark of the choice followed by one CR, then `message`; the message alone without a
+// choice.
+std::string ComposeFeedbackText(FeedbackChoice choice, const std::string& message);
+
+// "cmd=feedback", "appname=", "version=", "feedback=", and "email=" only when `email` is
+// not empty.
+std::vector<std::string> FeedbackRequestForm(const std::string& appCaption,
+                                             const std::string& appVersion,
+                                             const std::string& feedbackText,
+                                             const std::string& email);
+
+// Posts `form` to "https://" + `address`, and to "http://" + `address` only when that
+// attempt fails, each with the feedback time-out. The answer of the attempt that returned;
+// empty when both failed.
+std::string PostFeedback(const std::string& address, const std::vector<std::string>& form,
+                         const platform::HttpClient& http);
+
+// The service took the feedback exactly when its answer, its lines joined by CR LF and
+// trimmed, is "OK".
+bool FeedbackAccepted(const std::string& answer);

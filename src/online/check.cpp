@@ -1,0 +1,404 @@
+#include "online/check.h"
+
+#include "online/service.h"
+#include "platform/filesystem.h"
+#include "platform/httpclient.h"
+#include "platform/systeminfo.h"
+
+#include <algorithm>
+#include <climits>
+#include <cstdint>
+#include <iterator>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace {
+
+// Fixed for the program: changing any of them makes every stored CurrentURL unreadable.
+constexpr std::uint16_t kScrambleSeed = 0xB5C3;
+constexpr std::uint16_t kScrambleM = 0x6255;
+constexpr std::uint16_t kScrambleA = 0x3619;
+
+std::uint16_t nextKey(std::uint16_t key, std::uint8_t scrambled) {
+    return static_cast<std::uint16_t>((static_cast<std::uint32_t>(key) + scrambled) * kScrambleM +
+                                      kScrambleA);
+}
+
+int hexValue(char c) {
+    if (c >= '0' && c <= '9')
+        return c - '0';
+    if (c >= 'A' && c <= 'F')
+        return c - 'A' + 10;
+    return -1;
+}
+
+void appendUtf8(std::string& out, char32_t c) {
+    if (c < 0x80) {
+        out += static_cast<char>(c);
+    } else if (c < 0x800) {
+        out += static_cast<char>(0xC0 | (c >> 6));
+        out += static_cast<char>(0x80 | (c & 0x3F));
+    } else if (c < 0x10000) {
+        out += static_cast<char>(0xE0 | (c >> 12));
+        out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+        out += static_cast<char>(0x80 | (c & 0x3F));
+    } else {
+        out += static_cast<char>(0xF0 | (c >> 18));
+        out += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
+        out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+        out += static_cast<char>(0x80 | (c & 0x3F));
+    }
+}
+
+// `value` with at least `width` digits, in the locale's digits.
+void appendNumber(std::string& out, int value, int width, char32_t zeroDigit) {
+    if (value < 0) {
+        out += '-';
+        value = -value;
+    }
+    std::string ascii = std::to_string(value);
+    if (static_cast<int>(ascii.size()) < width)
+        ascii.insert(0, static_cast<std::size_t>(width) - ascii.size(), '0');
+    for (const char digit : ascii)
+        appendUtf8(out, zeroDigit + static_cast<char32_t>(digit - '0'));
+}
+
+// 0 for Monday to 6 for Sunday (days since 1970-01-01, a Thursday, by the civil calendar).
+int weekday(const platform::LocalDate& date) {
+    const int y = date.year - (date.month <= 2 ? 1 : 0);
+    const int era = (y >= 0 ? y : y - 399) / 400;
+    const int yoe = y - era * 400;
+    const int mp = (date.month + 9) % 12;
+    const int doy = (153 * mp + 2) / 5 + date.day - 1;
+    const int doe = yoe * 365 + yoe / 4 - yoe / 100 + doy;
+    const long long days = static_cast<long long>(era) * 146097 + doe - 719468;
+    return static_cast<int>(((days % 7) + 7 + 3) % 7);
+}
+
+bool startsWithNoCase(const std::string& text, const std::string& prefix) {
+    if (text.size() < prefix.size())
+        return false;
+    for (std::size_t i = 0; i < prefix.size(); ++i) {
+        const char c = text[i];
+        const char lower = c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
+        if (lower != prefix[i])
+            return false;
+    }
+    return true;
+}
+
+} // namespace
+
+std::string ScrambleText(const std::string& text) {
+    static constexpr char kHex[] = "0123456789ABCDEF";
+    std::string out;
+    out.reserve(text.size() * 2);
+    std::uint16_t key = kScrambleSeed;
+    for (const char ch : text) {
+        const auto scrambled =
+            static_cast<std::uint8_t>(static_cast<std::uint8_t>(ch) ^ (key >> 8));
+        key = nextKey(key, scrambled);
+        out += kHex[scrambled >> 4];
+        out += kHex[scrambled & 0x0F];
+    }
+    return out;
+}
+
+std::string UnscrambleText(const std::string& text) {
+    std::string out;
+    out.reserve(text.size() / 2);
+    std::uint16_t key = kScrambleSeed;
+    for (std::size_t i = 0; i + 1 < text.size(); i += 2) {
+        auto upper = [](char c) {
+            return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c;
+        };
+        const int hi = hexValue(upper(text[i]));
+        const int lo = hexValue(upper(text[i + 1]));
+        if (hi < 0 || lo < 0)
+            return {};
+        const auto scrambled = static_cast<std::uint8_t>(hi * 16 + lo);
+        out += static_cast<char>(scrambled ^ (key >> 8));
+        key = nextKey(key, scrambled);
+    }
+    return out;
+}
+
+std::string FormatDate(const platform::LocalDate& date, const platform::DateFormat& format) {
+    const std::string& picture = format.picture;
+    const std::size_t n = picture.size();
+    const bool monthKnown = date.month >= 1 && date.month <= 12;
+    const auto month = static_cast<std::size_t>(monthKnown ? date.month - 1 : 0);
+    const auto day = static_cast<std::size_t>(monthKnown ? weekday(date) : 0);
+    std::string out;
+    std::size_t i = 0;
+    while (i < n) {
+        const char c = picture[i];
+        if (c == '\'') {
+            // Quoted text, in which '' is one quote; '' outside quotes is one quote too.
+            std::size_t j = i + 1;
+            if (j < n && picture[j] == '\'') {
+                out += '\'';
+                i = j + 1;
+                continue;
+            }
+            while (j < n) {
+                if (picture[j] == '\'') {
+                    if (j + 1 < n && picture[j + 1] == '\'') {
+                        out += '\'';
+                        j += 2;
+                        continue;
+                    }
+                    break;
+                }
+                out += picture[j++];
+            }
+            i = j + 1;
+            continue;
+        }
+        if (c != 'd' && c != 'M' && c != 'y') {
+            out += c;
+            ++i;
+            continue;
+        }
+        std::size_t run = 1;
+        while (i + run < n && picture[i + run] == c)
+            ++run;
+        // Longer runs split into elements of at most four letters; a lone "y" is no element.
+        std::size_t take = std::min<std::size_t>(run, 4);
+        if (c == 'y')
+            take = run >= 4 ? 4 : run >= 2 ? 2 : 0;
+        if (take == 0) {
+            out += c;
+            ++i;
+            continue;
+        }
+        const bool named = take >= 3 && monthKnown;
+        if (c == 'd' && named)
+            out += take == 3 ? format.shortDayNames[day] : format.longDayNames[day];
+        else if (c == 'd')
+            appendNumber(out, date.day, take == 2 ? 2 : 1, format.zeroDigit);
+        else if (c == 'M' && named)
+            out += take == 3 ? format.shortMonthNames[month] : format.longMonthNames[month];
+        else if (c == 'M')
+            appendNumber(out, date.month, take == 2 ? 2 : 1, format.zeroDigit);
+        else if (take == 2)
+            appendNumber(out, ((date.year % 100) + 100) % 100, 2, format.zeroDigit);
+        else
+            appendNumber(out, date.year, 4, format.zeroDigit);
+        i += take;
+    }
+    return out;
+}
+
+bool VersionIsWholeNumber(const std::string& version) {
+    std::string digits;
+    std::copy_if(version.begin(), version.end(), std::back_inserter(digits),
+                 [](char c) { return c != '.'; });
+    std::size_t i = 0;
+    while (i < digits.size() && digits[i] == ' ')
+        ++i;
+    bool negative = false;
+    if (i < digits.size() && (digits[i] == '+' || digits[i] == '-'))
+        negative = digits[i++] == '-';
+    if (i == digits.size())
+        return false;
+    const std::int64_t limit = negative ? -static_cast<std::int64_t>(INT_MIN) : INT_MAX;
+    std::int64_t value = 0;
+    for (; i < digits.size(); ++i) {
+        if (digits[i] < '0' || digits[i] > '9')
+            return false;
+        value = value * 10 + (digits[i] - '0');
+        if (value > limit)
+            return false;
+    }
+    return true;
+}
+
+std::string HomePageAddress(const std::string& host) {
+    return "http://" + host + "/";
+}
+
+std::string DownloadAddress(const std::string& downloadURL, const std::string& homePage) {
+    std::size_t schemeEnd = 0;
+    if (startsWithNoCase(downloadURL, "https://"))
+        schemeEnd = 8;
+    else if (startsWithNoCase(downloadURL, "http://"))
+        schemeEnd = 7;
+    else
+        return homePage;
+    const bool blankOrControl = std::any_of(downloadURL.begin(), downloadURL.end(),
+                                            [](unsigned char c) { return c <= 0x20 || c == 0x7F; });
+    const auto hostEnd = downloadURL.find_first_of("/?#\\", schemeEnd);
+    const bool hasHost = (hostEnd == std::string::npos ? downloadURL.size() : hostEnd) > schemeEnd;
+    return !blankOrControl && hasHost ? downloadURL : homePage;
+}
+
+std::string UpdateStateFile(const platform::FileSystem& fs, const std::string& companyName,
+                            const std::string& productName) {
+    const std::string base = fs.userDataFolder();
+    if (base.empty() || companyName.empty() || productName.empty())
+        return {};
+    const char sep = fs.separator();
+    const std::string company = base + sep + companyName;
+    const std::string product = company + sep + productName;
+    // As for the data folder: each level is made when missing, and an existing one makes the
+    // creation fail harmlessly.
+    fs.createFolder(base);
+    fs.createFolder(company);
+    fs.createFolder(product);
+    return product + sep + "state.ini";
+}
+
+TChecker::TChecker(CheckSetup setup, const CheckServices& services,
+                   std::shared_ptr<CheckResult> result)
+    : setup_(std::move(setup)), services_(services), result_(std::move(result)) {}
+
+void TChecker::Start(CheckSetup setup, const CheckServices& services,
+                     std::shared_ptr<CheckResult> result) {
+    auto checker = std::make_unique<TChecker>(std::move(setup), services, std::move(result));
+    std::thread([checker = std::move(checker)] { checker->Execute(); }).detach();
+}
+
+void TChecker::Execute() {
+    result_->CheckDone.store(false, std::memory_order_relaxed);
+    try {
+        CheckNow();
+    } catch (...) {
+        // Nothing may leave the thread; the GUI still has to learn that the check is over.
+        CheckFailed = true;
+        result_->UpdateAvailable = false;
+        result_->CheckDone.store(true, std::memory_order_release);
+    }
+}
+
+std::string TChecker::ReadState(const char* key, const std::string& fallback) const {
+    if (!result_->UpdateState)
+        return fallback;
+    try {
+        return result_->UpdateState->ReadString(kUpdateStateSection, key, fallback);
+    } catch (...) {
+        return fallback;
+    }
+}
+
+int TChecker::ReadStateInteger(const char* key, int fallback) const {
+    if (!result_->UpdateState)
+        return fallback;
+    try {
+        return result_->UpdateState->ReadInteger(kUpdateStateSection, key, fallback);
+    } catch (...) {
+        return fallback;
+    }
+}
+
+void TChecker::WriteState(const char* key, const std::string& value) const {
+    if (!result_->UpdateState)
+        return;
+    try {
+        result_->UpdateState->WriteString(kUpdateStateSection, key, value);
+    } catch (...) {
+        // A state that cannot be written costs the day count, never the check.
+    }
+}
+
+void TChecker::CheckNow() {
+    CheckResult& result = *result_;
+    CheckFailed = false;
+
+    std::string machineGuid;
+    try {
+        machineGuid = services_.system.GetMachineGuid();
+    } catch (...) {
+        machineGuid.clear();
+        CheckFailed = true;
+    }
+
+    try {
+        if (setup_.StateFile.empty())
+            throw std::runtime_error("no per-user folder for the update check's state");
+        result.UpdateState = std::make_unique<TSettingsFile>(setup_.StateFile, services_.profiles);
+    } catch (...) {
+        CheckFailed = true;
+    }
+
+    const std::string lastUpdateCheck = ReadState("LastUpdateCheck", "");
+    // A negative count would allow more than five requests a day.
+    const int lastUpdateCheckCount = std::max(0, ReadStateInteger("LastUpdateCheckCount", 0));
+    const std::string installedVersion = ReadState("InstalledVersion", "");
+
+    int howMany = std::max(0, ReadStateInteger("HowMany", 0));
+    if (installedVersion != setup_.AppVersion)
+        howMany = 0;
+    if (howMany < INT_MAX)
+        ++howMany;
+    WriteState("HowMany", std::to_string(howMany));
+    WriteState("InstalledVersion", setup_.AppVersion);
+
+    result.ShowUpdateValue = ReadStateInteger("ShowUpdate", 1);
+    if (result.ShowUpdateValue != 0)
+        AskService(machineGuid, lastUpdateCheck, lastUpdateCheckCount, howMany);
+
+    result.CheckDone.store(true, std::memory_order_release);
+}
+
+void TChecker::AskService(const std::string& machineGuid, const std::string& lastUpdateCheck,
+                          int lastUpdateCheckCount, int howMany) {
+    CheckResult& result = *result_;
+    const std::string today = FormatDate(services_.clock.today(), setup_.ShortDate);
+    if (lastUpdateCheck == today && lastUpdateCheckCount >= 5)
+        return;
+
+    const int dayCount = lastUpdateCheck == today ? lastUpdateCheckCount + 1 : 1;
+    WriteState("LastUpdateCheck", today);
+    WriteState("LastUpdateCheckCount", std::to_string(dayCount));
+
+    try {
+        if (setup_.ServiceAddress.empty())
+            throw platform::HttpError("the service's address is not known");
+        std::vector<std::string> form{"cmd=check"};
+        for (std::string& field :
+             IdentityFields(setup_.AppCaption, setup_.AppVersion, machineGuid, services_.system))
+            form.push_back(std::move(field));
+        form.push_back("howmany=" + std::to_string(howMany));
+
+        std::string answer;
+        try {
+            answer =
+                PostForm("https://" + setup_.ServiceAddress, form, kCheckTimeoutMs, services_.http);
+        } catch (const std::exception&) {
+            CheckFailed = true;
+            try {
+                answer = PostForm("http://" + setup_.ServiceAddress, form, kCheckTimeoutMs,
+                                  services_.http);
+                CheckFailed = false;
+            } catch (const std::exception&) {
+                answer.clear();
+            }
+        }
+
+        const std::vector<std::string> lines = SplitLines(answer);
+        if (!lines.empty() && lines[0].starts_with("ERROR"))
+            CheckFailed = true;
+        if (!CheckFailed) {
+            const std::string code = lines.size() >= 4 ? GetTagValue(lines[3], "result") : "";
+            if (code != "0" && code != "1")
+                CheckFailed = true;
+        }
+        if (CheckFailed)
+            return;
+
+        result.ServerVersion = GetTagValue(lines[0], "version");
+        WriteState("CurrentVersion", result.ServerVersion);
+        result.DownloadURL = GetTagValue(lines[1], "url");
+        WriteState("CurrentURL", ScrambleText(result.DownloadURL));
+
+        // Any difference counts, not only a newer version: the service names the one to use.
+        if (result.ServerVersion != setup_.AppVersion && VersionIsWholeNumber(result.ServerVersion))
+            result.UpdateAvailable =
+                result.ShowUpdateValue == 1 && (lastUpdateCheck != today || dayCount <= 3);
+    } catch (...) {
+        CheckFailed = true;
+        result.UpdateAvailable = false;
+    }
+}

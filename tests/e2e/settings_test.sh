@@ -1,0 +1,62 @@
+#!/usr/bin/env bash
+# A settings file written by hand is what the gadget comes up with; moving the transparency
+# slider in the settings window changes the file at once.
+source "$(dirname "$0")/lib.sh" "$1"
+artifacts=${2:-}
+
+start_display
+start_tray_host
+install_program "$WORK/bin"
+cat >"$WORK/bin/settings.ini" <<'INI'
+; kept as the user left it
+[Settings]
+BackgroundColor=clYellow
+GaugeForeColor=clRed
+GaugeBackColor=clWhite
+Textcolor=$00800000
+Fontname=DejaVu Serif
+Fontsize=12
+Fontstyle=1
+Left=100
+Top=120
+Width=420
+Height=240
+Transparency=128
+INI
+start_program "$WORK/bin" env HOME="$WORK/home" XDG_CONFIG_HOME="$WORK/home/.config"
+program=${E2E_PIDS[-1]}
+win=$(gadget_window)
+
+read -r x y w h < <(geometry "$win")
+[ "$x $y $w $h" = "100 120 420 240" ] || fail "came up at $x,$y ${w}x$h"
+[ "$(window_opacity "$win")" -eq 128 ] || fail "opacity $(window_opacity "$win")"
+sleep 0.5 # painted
+[ "$(pixel "$win" 2 2)" = "255,255,0" ] || fail "background $(pixel "$win" 2 2)"
+# The first gauge's bar starts after the label column (a fifth of the width) and margins.
+[ "$(pixel "$win" 96 5)" = "255,0,0" ] || fail "bar $(pixel "$win" 96 5)"
+[ -n "$artifacts" ] && mkdir -p "$artifacts" && import -window "$win" "$artifacts/gadget-from-settings.png"
+
+read -r cx cy < <(tray_icon_centre)
+open_menu "$program" "$cx" "$cy"
+xdotool key Down Down Return # Show Form, Settings...
+settings=""
+for _ in $(seq 50); do
+  settings=$(xdotool search --onlyvisible --name '^Settings$' 2>/dev/null | head -n 1) || true
+  [ -n "$settings" ] && break
+  sleep 0.1
+done
+[ -n "$settings" ] || fail "no settings window"
+[ "$(ini_value "$WORK/bin/settings.ini" Transparency)" = "128" ] || fail "opening changed the file"
+
+# A click on the groove right of the handle moves it one step: position 5 to 6.
+read -r sx sy _ _ < <(geometry "$settings")
+xdotool mousemove $((sx + 265)) $((sy + 208)) click 1
+wait_for_value "$WORK/bin/settings.ini" Transparency 102
+for _ in $(seq 20); do
+  [ "$(window_opacity "$win")" -eq 102 ] && break
+  sleep 0.1
+done
+[ "$(window_opacity "$win")" -eq 102 ] || fail "opacity after the slider $(window_opacity "$win")"
+grep -q '^; kept as the user left it' "$WORK/bin/settings.ini" || fail "the comment was lost"
+[ -n "$artifacts" ] && import -window "$settings" "$artifacts/settings-window.png"
+echo "PASS: stored look applied, slider stored"

@@ -1,0 +1,81 @@
+#!/usr/bin/env bash
+# The local service publishes 2.1 and the program is 2.0: within a few seconds of start the
+# update notice grows into view at the top right of the screen, and about eleven seconds
+# later it is gone on its own. A screenshot of it is kept with the test output.
+# Usage: update_notice_test.sh <volumetta> <artifacts folder> <volumetta-service>
+source "$(dirname "$0")/lib.sh" "$1"
+artifacts=${2:?the artifacts folder}
+service_exe=${3:?the service executable}
+
+# The maker's service on loopback ports of its own choosing, as scripts/run starts it.
+service_dir="$WORK/service"
+mkdir -p "$service_dir"
+cat >"$service_dir/volumetta-service.conf" <<'CONF'
+https_listen = 127.0.0.1:0
+http_listen = 127.0.0.1:0
+published_version = 2.1
+download_url = /download/volumetta/
+released = 2024-06-01
+database = volumetta-service.sqlite
+CONF
+"$service_exe" --config "$service_dir/volumetta-service.conf" >"$service_dir/service.log" 2>&1 &
+E2E_PIDS+=($!)
+for _ in $(seq 100); do
+  grep -q '^ready$' "$service_dir/service.log" && break
+  sleep 0.1
+done
+https_address=$(sed -n 's/^https //p' "$service_dir/service.log")
+[ -n "$https_address" ] || { cat "$service_dir/service.log" >&2; fail "the service did not start"; }
+
+start_display
+start_tray_host
+install_program "$WORK/bin"
+mkdir -p "$WORK/home"
+started=$(date +%s%N)
+start_program "$WORK/bin" env HOME="$WORK/home" XDG_CONFIG_HOME="$WORK/home/.config" \
+  VOLUMETTA_SERVICE_HOST="$https_address" \
+  VOLUMETTA_CA_FILE="$service_dir/volumetta-service.sqlite.crt.pem"
+gadget_window >/dev/null
+echo "gadget after $((($(date +%s%N) - started) / 1000000)) ms"
+
+notice=""
+for _ in $(seq 100); do
+  notice=$(xdotool search --onlyvisible --name '^UPDATE AVAILABLE$' 2>/dev/null | head -n 1) || true
+  [ -n "$notice" ] && break
+  sleep 0.1
+done
+appeared=$(date +%s%N)
+[ -n "$notice" ] || { cat "$WORK/program.log" >&2; fail "no update notice within 10 s of start"; }
+echo "notice after $(((appeared - started) / 1000000)) ms"
+
+# Its right edge and top 5 pixels inside the primary screen (1280 wide), at its design size.
+read -r x y w h < <(geometry "$notice")
+[ "$w" -eq 320 ] && [ "$h" -eq 68 ] || fail "notice size ${w}x$h"
+[ $((x + w)) -eq 1275 ] && [ "$y" -eq 5 ] || fail "notice at $x,$y"
+
+sleep 0.5 # past the grow animation
+mkdir -p "$artifacts"
+shot="$artifacts/update_notice.png"
+import -window root "$shot"
+echo "Screenshot: $shot"
+
+# What the service was told, and what the program keeps of it.
+sent=$(sqlite3 "$service_dir/volumetta-service.sqlite" "SELECT version, howmany FROM checks")
+[ "$sent" = "2.0|1" ] || fail "the service recorded '$sent'"
+state="$WORK/home/.config/OMBRANE/Volumetta/state.ini"
+[ "$(ini_value "$state" CurrentVersion)" = "2.1" ] || fail "CurrentVersion in $state"
+[ "$(ini_value "$state" LastUpdateCheckCount)" = "1" ] || fail "LastUpdateCheckCount in $state"
+
+for _ in $(seq 200); do
+  [ -z "$(xdotool search --onlyvisible --name '^UPDATE AVAILABLE$' 2>/dev/null)" ] && break
+  sleep 0.1
+done
+gone=$(date +%s%N)
+[ -z "$(xdotool search --onlyvisible --name '^UPDATE AVAILABLE$' 2>/dev/null)" ] ||
+  fail "the notice is still there 20 s after it came"
+shown=$(((gone - appeared) / 1000000))
+# Eleven one-second ticks from its creation; the bounds only tell "about eleven" from
+# "at once" and "never".
+[ "$shown" -ge 9000 ] && [ "$shown" -le 16000 ] || fail "the notice was shown for $shown ms"
+xdotool search --onlyvisible --name '^OMBRANE - Volumetta$' >/dev/null || fail "the gadget window went too"
+echo "PASS: notice shown for $shown ms"

@@ -1,0 +1,118 @@
+// The hidden main form's update-check timer, with the program started in-process and its
+// check going to the real service on loopback.
+
+#include "app/appstate.h"
+#include "app/main.h"
+#include "fixtures.h"
+#include "online/newversion.h"
+#include "platform/clock.h"
+#include "platform/httpclient.h"
+#include "platform/profilestore.h"
+#include "platform/systeminfo.h"
+#include "servicerunner.h"
+#include "widgettest.h"
+
+#include <QAction>
+#include <QLabel>
+#include <QTemporaryDir>
+#include <QTimer>
+
+class UpdateTimerTest : public QObject {
+    Q_OBJECT
+
+private:
+    std::unique_ptr<servicerunner::LocalService> service_;
+    std::unique_ptr<platform::HttpClient> http_;
+
+    struct Run {
+        QTemporaryDir dir;
+        fixtures::ExecutableIn files{dir.path().toStdString()};
+        fixtures::BuiltRecord record;
+        fixtures::Locale locale;
+        fixtures::Shell shell;
+        AppState state;
+        std::unique_ptr<TAppForm> form;
+
+        std::string stateFile() const {
+            return dir.filePath("config/OMBRANE/Volumetta/state.ini").toStdString();
+        }
+        std::string stored(const char* key) const {
+            return platform::profileStore().readString(stateFile(), "Settings", key, "<absent>");
+        }
+    };
+
+    void start(Run& run) const {
+        run.form = std::make_unique<TAppForm>(
+            run.state, StartupServices{run.files, platform::profileStore(), run.record,
+                                       platform::volumes(), run.locale, run.shell, *http_,
+                                       platform::systemInfo(), platform::clock()});
+    }
+    std::size_t requests() const {
+        return servicerunner::query(service_->database(), "SELECT id FROM checks").size();
+    }
+
+private slots:
+    void initTestCase() {
+        service_ = std::make_unique<servicerunner::LocalService>();
+        // Read once by the program, at its first check.
+        qputenv("VOLUMETTA_SERVICE_HOST", QByteArray::fromStdString(service_->httpsAddress()));
+        http_ = platform::createHttpClient(service_->caFile());
+    }
+
+    void theCheckAnnouncesThenHandsTheMenuItsState() {
+        Run run;
+        start(run);
+        TAppForm& form = *run.form;
+        QVERIFY(!form.UpdateNotifications1->isEnabled());
+        QVERIFY(form.UpdateNotifications1->isChecked());
+        QCOMPARE(form.CheckStarted, 0);
+
+        QTRY_VERIFY_WITH_TIMEOUT(form.UpdateNotifications1->isEnabled(), 20000);
+        QCOMPARE(form.CheckStarted, 1);
+        QVERIFY(!form.TimerChecker->isActive());
+        QVERIFY(form.UpdateNotifications1->isChecked());
+        QCOMPARE(requests(), std::size_t{1});
+        QCOMPARE(run.stored("HowMany"), std::string("1"));
+        QCOMPARE(run.stored("InstalledVersion"), std::string("2.0"));
+
+        QVERIFY(form.NewVer);
+        QTRY_VERIFY(form.NewVer->isVisible());
+        QCOMPARE(form.NewVer->Label2->text(), QString("Click to download Volumetta 2.1"));
+
+        // The menu writes through the state the check opened.
+        QVERIFY(run.state.UpdateState);
+        QCOMPARE(run.state.UpdateState->FileName(), run.stateFile());
+        form.UpdateNotifications1->trigger();
+        QVERIFY(!form.UpdateNotifications1->isChecked());
+        QCOMPARE(run.stored("ShowUpdate"), std::string("0"));
+        form.UpdateNotifications1->trigger();
+        QCOMPARE(run.stored("ShowUpdate"), std::string("1"));
+
+        QTest::mouseClick(form.NewVer->Label2, Qt::LeftButton);
+        QCOMPARE(run.shell.opened, std::vector<std::string>{"https://" + service_->httpsAddress() +
+                                                            "/download/volumetta/"});
+        QVERIFY(!form.NewVer->isVisible());
+    }
+
+    void withNotificationsOffNothingIsAskedAndTheItemIsUnchecked() {
+        Run run;
+        QDir(run.dir.path()).mkpath("config/OMBRANE/Volumetta");
+        QVERIFY(
+            platform::profileStore().writeString(run.stateFile(), "Settings", "ShowUpdate", "0"));
+        const std::size_t before = requests();
+        start(run);
+        TAppForm& form = *run.form;
+        QTRY_VERIFY_WITH_TIMEOUT(form.UpdateNotifications1->isEnabled(), 20000);
+        QVERIFY(!form.UpdateNotifications1->isChecked());
+        QVERIFY(!form.NewVer);
+        QCOMPARE(requests(), before);
+        QCOMPARE(run.stored("HowMany"), std::string("1"));
+
+        form.UpdateNotifications1->trigger();
+        QVERIFY(form.UpdateNotifications1->isChecked());
+        QCOMPARE(run.stored("ShowUpdate"), std::string("1"));
+    }
+};
+
+VOLUMETTA_WIDGET_TEST_MAIN(UpdateTimerTest)
+#include "update_timer_test.moc"
