@@ -20,7 +20,10 @@
 #include <QCoreApplication>
 #include <QTimer>
 #include <benchmark/benchmark.h>
+#include <fcntl.h>
+#include <poll.h>
 #include <sys/statvfs.h>
+#include <unistd.h>
 
 namespace {
 
@@ -38,24 +41,37 @@ public:
     std::int64_t totalBytes(const std::string&) const override { return real().totalBytes("/"); }
     std::int64_t freeBytes(const std::string&) const override { return real().freeBytes("/"); }
     std::string label(const std::string&) const override { return real().label("/"); }
+    Space space(const std::string&) const override { return real().space("/"); }
 
 private:
     static const platform::Volumes& real() { return platform::volumes(); }
     int count_;
 };
 
+// A tick cannot do without asking whether the mount table changed and one space query per
+// drive.
 void BM_BareSystemCalls(benchmark::State& state) {
     const auto drives = static_cast<int>(state.range(0));
+    const int table = ::open("/proc/self/mountinfo", O_RDONLY | O_CLOEXEC);
     for (auto _ : state) {
-        benchmark::DoNotOptimize(volumefacts::readMountTable());
+        pollfd watch{table, POLLPRI, 0};
+        benchmark::DoNotOptimize(::poll(&watch, 1, 0));
         for (int i = 0; i < drives; ++i) {
             struct statvfs st {};
             benchmark::DoNotOptimize(::statvfs("/", &st));
             benchmark::DoNotOptimize(st);
         }
     }
+    ::close(table);
 }
 BENCHMARK(BM_BareSystemCalls)->Arg(1)->Arg(8)->Arg(26);
+
+// What reading the mount table costs, which a tick now does only when the table changed.
+void BM_MountTableRead(benchmark::State& state) {
+    for (auto _ : state)
+        benchmark::DoNotOptimize(mountinfo::drives(volumefacts::readMountTable()));
+}
+BENCHMARK(BM_MountTableRead);
 
 void BM_RefreshTick(benchmark::State& state) {
     RootVolumeNTimes volumes(static_cast<int>(state.range(0)));

@@ -2,6 +2,7 @@
 
 #include "app/appstate.h"
 #include "app/messagebox.h"
+#include "app/windowdrag.h"
 #include "platform/shell.h"
 #include "textlookup/textlookup.h"
 
@@ -64,19 +65,6 @@ QPixmap RenderPicture(const char* path, QSize size) {
     QPainter painter(&picture);
     svg.render(&painter);
     return picture;
-}
-
-DragRule::Button DragButton(Qt::MouseButton button) {
-    switch (button) {
-    case Qt::LeftButton:
-        return DragRule::Button::Left;
-    case Qt::RightButton:
-        return DragRule::Button::Right;
-    case Qt::MiddleButton:
-        return DragRule::Button::Middle;
-    default:
-        return DragRule::Button::Other;
-    }
 }
 
 // The rain's letters on the window's own surface, noting every cell it touches so that
@@ -416,15 +404,11 @@ void TAboutBox::FormClose() {
 }
 
 void TAboutBox::FormMouseDown(QWidget* Sender, Qt::MouseButton Button, QPoint local) {
-    const QPoint screen = Sender->mapToGlobal(local);
-    drag_.press(DragButton(Button), {screen.x(), screen.y()});
+    windowdrag::Press(drag_, Sender, Button, local);
 }
 
 void TAboutBox::FormMouseMove(QWidget* Sender, QPoint local) {
-    const QPoint screen = Sender->mapToGlobal(local);
-    const QRect frame = frameGeometry();
-    if (const auto to = drag_.move({screen.x(), screen.y()}, {frame.x(), frame.y()}))
-        move(to->x, to->y);
+    windowdrag::Move(drag_, this, Sender, local);
 }
 
 void TAboutBox::FormMouseUp(QWidget*, Qt::MouseButton, QPoint) {
@@ -501,24 +485,7 @@ void TAboutBox::LicensePrivacyPolicy1Click() {
 }
 
 bool TAboutBox::routeMouse(QWidget* sender, QEvent* event) {
-    switch (event->type()) {
-    case QEvent::MouseButtonPress:
-    case QEvent::MouseButtonDblClick: {
-        auto* e = static_cast<QMouseEvent*>(event);
-        FormMouseDown(sender, e->button(), e->position().toPoint());
-        return true;
-    }
-    case QEvent::MouseMove:
-        FormMouseMove(sender, static_cast<QMouseEvent*>(event)->position().toPoint());
-        return true;
-    case QEvent::MouseButtonRelease: {
-        auto* e = static_cast<QMouseEvent*>(event);
-        FormMouseUp(sender, e->button(), e->position().toPoint());
-        return true;
-    }
-    default:
-        return false;
-    }
+    return windowdrag::Route(this, sender, event, true);
 }
 
 bool TAboutBox::eventFilter(QObject* watched, QEvent* event) {

@@ -2,6 +2,7 @@
 
 #include "app/application.h"
 #include "app/appstate.h"
+#include "app/windowdrag.h"
 #include "settings/settingvalues.h"
 
 #include <QCloseEvent>
@@ -17,19 +18,6 @@ namespace {
 constexpr int kDesignClientWidth = 355;
 constexpr int kDesignClientHeight = 62;
 constexpr int kDesignFontPixels = 11; // Tahoma 8 pt at 96 dpi
-
-DragRule::Button dragButton(Qt::MouseButton button) {
-    switch (button) {
-    case Qt::LeftButton:
-        return DragRule::Button::Left;
-    case Qt::RightButton:
-        return DragRule::Button::Right;
-    case Qt::MiddleButton:
-        return DragRule::Button::Middle;
-    default:
-        return DragRule::Button::Other;
-    }
-}
 
 } // namespace
 
@@ -180,20 +168,16 @@ void TForm2::wireMouse(QWidget* element) {
 }
 
 void TForm2::FormMouseDown(QWidget* Sender, Qt::MouseButton Button, QPoint local) {
-    const QPoint screen = Sender->mapToGlobal(local);
     if (Button == Qt::RightButton) {
         if (commandMenu_)
             commandMenu_->popup(QCursor::pos());
         return;
     }
-    drag_.press(dragButton(Button), {screen.x(), screen.y()});
+    windowdrag::Press(drag_, Sender, Button, local);
 }
 
 void TForm2::FormMouseMove(QWidget* Sender, QPoint local) {
-    const QPoint screen = Sender->mapToGlobal(local);
-    const QRect frame = frameGeometry();
-    if (const auto to = drag_.move({screen.x(), screen.y()}, {frame.x(), frame.y()}))
-        move(to->x, to->y);
+    windowdrag::Move(drag_, this, Sender, local);
 }
 
 void TForm2::FormMouseUp(QWidget*, Qt::MouseButton, QPoint) {
@@ -231,23 +215,7 @@ void TForm2::FormResize() {
 }
 
 bool TForm2::routeMouse(QWidget* sender, QEvent* event) {
-    switch (event->type()) {
-    case QEvent::MouseButtonPress: {
-        auto* e = static_cast<QMouseEvent*>(event);
-        FormMouseDown(sender, e->button(), e->position().toPoint());
-        return true;
-    }
-    case QEvent::MouseMove:
-        FormMouseMove(sender, static_cast<QMouseEvent*>(event)->position().toPoint());
-        return true;
-    case QEvent::MouseButtonRelease: {
-        auto* e = static_cast<QMouseEvent*>(event);
-        FormMouseUp(sender, e->button(), e->position().toPoint());
-        return true;
-    }
-    default:
-        return false;
-    }
+    return windowdrag::Route(this, sender, event);
 }
 
 bool TForm2::eventFilter(QObject* watched, QEvent* event) {

@@ -17,6 +17,8 @@
 #include "platform/filesystem.h"
 #include "platform/locale.h"
 #include "platform/shell.h"
+#include "platform/statestore.h"
+#include "platform/volumes.h"
 #include "settings/settingsform.h"
 #include "settings/settingvalues.h"
 #include "tray/helpaddress.h"
@@ -309,7 +311,7 @@ void TAppForm::GaugeOlustur() {
             Form2->alignTop(row);
 
             const std::string label = VolumeLabel(root, services_.volumes, services_.locale);
-            QString text = QString::fromStdString(root);
+            QString text = QString::fromStdString(DriveName(root, services_.volumes));
             if (!label.empty())
                 text += "\n[" + QString::fromStdString(label) + "]";
             row->LabelDrive->setText(text);
@@ -352,16 +354,19 @@ void TAppForm::Timer1Timer() {
         for (int slot = 0; slot < GaugeCount; ++slot) {
             TFrame1* row = Gauges[static_cast<std::size_t>(slot)];
             const std::string& root = row->DriveRoot();
-            if (!DriveReady(root, services_.volumes)) {
+            const platform::Volumes::Space space =
+                root.empty() ? platform::Volumes::Space{} : services_.volumes.space(root);
+            if (!space.ready) {
                 row->Gauge1->setProgress(0);
                 continue;
             }
-            const std::int64_t free = DriveFreeBytes(root, services_.volumes);
-            const std::int64_t total = DriveTotalBytes(root, services_.volumes);
+            const std::int64_t free = space.free;
+            const std::int64_t total = space.total;
             // Wraps rather than overflows when a failed query (-1) meets a huge total.
             const auto used = static_cast<std::int64_t>(static_cast<std::uint64_t>(total) -
                                                         static_cast<std::uint64_t>(free));
-            row->setSizeHint(QString::fromStdString(SizeHint(used, free, total, separator)));
+            if (row->noteSizeFigures(used, free, total, separator))
+                row->setSizeHint(QString::fromStdString(SizeHint(used, free, total, separator)));
             row->Gauge1->setProgress(PercentUsed(used, total));
         }
     } catch (const std::exception&) {
@@ -377,7 +382,10 @@ void TAppForm::TimerCheckerTimer() {
         CheckSetup setup;
         setup.AppCaption = state_.AppCaption;
         setup.AppVersion = state_.AppVersion;
-        setup.StateFile = UpdateStateFile(services_.files, state_.CompanyName, state_.ProductName);
+        // The platform's per-user store: a registry key on Windows, a file in the user's
+        // config folder elsewhere.
+        setup.StateFile = platform::stateStore().location(services_.files, state_.CompanyName,
+                                                          state_.ProductName);
         try {
             setup.ServiceAddress = CheckServiceAddress();
         } catch (const std::exception&) {
@@ -386,7 +394,7 @@ void TAppForm::TimerCheckerTimer() {
         setup.ShortDate = services_.locale.shortDateFormat();
         check_ = std::make_shared<CheckResult>();
         TChecker::Start(std::move(setup),
-                        {services_.http, services_.system, services_.clock, services_.profiles},
+                        {services_.http, services_.system, services_.clock, platform::stateStore()},
                         check_);
         return;
     }

@@ -1,5 +1,7 @@
 #include "app/versionblock.h"
 
+#include "platform/unicode.h"
+
 #include <algorithm>
 #include <charconv>
 #include <stdexcept>
@@ -12,60 +14,6 @@ constexpr std::uint32_t kFixedStrucVersion = 0x00010000;
 constexpr std::uint32_t kFixedFileOsNtWindows32 = 0x00040004;
 constexpr std::uint32_t kFixedFileTypeApp = 1;
 constexpr std::size_t kFixedSize = 13 * 4;
-
-std::u16string toUtf16(std::string_view utf8) {
-    std::u16string out;
-    for (std::size_t i = 0; i < utf8.size();) {
-        const auto c = static_cast<unsigned char>(utf8[i]);
-        char32_t cp = 0;
-        std::size_t len = 1;
-        if (c < 0x80) {
-            cp = c;
-        } else if ((c >> 5) == 0x6) {
-            cp = c & 0x1F;
-            len = 2;
-        } else if ((c >> 4) == 0xE) {
-            cp = c & 0x0F;
-            len = 3;
-        } else if ((c >> 3) == 0x1E) {
-            cp = c & 0x07;
-            len = 4;
-        } else {
-            throw std::invalid_argument("text is not UTF-8");
-        }
-        if (i + len > utf8.size())
-            throw std::invalid_argument("text is not UTF-8");
-        for (std::size_t k = 1; k < len; ++k)
-            cp = (cp << 6) | (static_cast<unsigned char>(utf8[i + k]) & 0x3F);
-        if (cp >= 0x10000) {
-            cp -= 0x10000;
-            out.push_back(static_cast<char16_t>(0xD800 + (cp >> 10)));
-            out.push_back(static_cast<char16_t>(0xDC00 + (cp & 0x3FF)));
-        } else {
-            out.push_back(static_cast<char16_t>(cp));
-        }
-        i += len;
-    }
-    return out;
-}
-
-void appendUtf8(std::string& out, char32_t cp) {
-    if (cp < 0x80) {
-        out.push_back(static_cast<char>(cp));
-    } else if (cp < 0x800) {
-        out.push_back(static_cast<char>(0xC0 | (cp >> 6)));
-        out.push_back(static_cast<char>(0x80 | (cp & 0x3F)));
-    } else if (cp < 0x10000) {
-        out.push_back(static_cast<char>(0xE0 | (cp >> 12)));
-        out.push_back(static_cast<char>(0x80 | ((cp >> 6) & 0x3F)));
-        out.push_back(static_cast<char>(0x80 | (cp & 0x3F)));
-    } else {
-        out.push_back(static_cast<char>(0xF0 | (cp >> 18)));
-        out.push_back(static_cast<char>(0x80 | ((cp >> 12) & 0x3F)));
-        out.push_back(static_cast<char>(0x80 | ((cp >> 6) & 0x3F)));
-        out.push_back(static_cast<char>(0x80 | (cp & 0x3F)));
-    }
-}
 
 char16_t foldAscii(char16_t c) {
     return (c >= u'A' && c <= u'Z') ? static_cast<char16_t>(c + 32) : c;
@@ -272,11 +220,11 @@ std::vector<std::uint8_t> build(const Description& d) {
     if (!d.tables.empty()) {
         const std::size_t sfi = w.open(u"StringFileInfo", 0, 1);
         for (const StringTable& table : d.tables) {
-            const std::size_t st = w.open(toUtf16(table.key), 0, 1);
+            const std::size_t st = w.open(unicode::Utf8ToUtf16(table.key), 0, 1);
             for (const auto& [name, value] : table.values) {
-                const std::u16string v = toUtf16(value);
+                const std::u16string v = unicode::Utf8ToUtf16(value);
                 const std::size_t s =
-                    w.open(toUtf16(name), static_cast<std::uint16_t>(v.size() + 1), 1);
+                    w.open(unicode::Utf8ToUtf16(name), static_cast<std::uint16_t>(v.size() + 1), 1);
                 w.text(v);
                 w.close(s);
             }
@@ -304,7 +252,7 @@ std::optional<std::vector<std::uint8_t>> query(const std::vector<std::uint8_t>& 
     std::optional<Block> block = readBlock(b, 0, b.size());
     if (!block)
         return std::nullopt;
-    const std::u16string path = toUtf16(subBlock);
+    const std::u16string path = unicode::Utf8ToUtf16(subBlock);
     std::size_t pos = 0;
     while (pos < path.size()) {
         if (path[pos] == u'\\') {
@@ -338,21 +286,14 @@ std::optional<std::vector<std::uint8_t>> query(const std::vector<std::uint8_t>& 
 }
 
 std::string utf16ToUtf8(const std::vector<std::uint8_t>& bytes) {
-    std::string out;
+    std::u16string units;
     for (std::size_t i = 0; i + 1 < bytes.size(); i += 2) {
-        char32_t c = readU16(bytes, i);
-        if (c == 0)
+        const char16_t unit = readU16(bytes, i);
+        if (unit == 0)
             break;
-        if (c >= 0xD800 && c < 0xDC00 && i + 3 < bytes.size()) {
-            const char32_t low = readU16(bytes, i + 2);
-            if (low >= 0xDC00 && low < 0xE000) {
-                c = 0x10000 + ((c - 0xD800) << 10) + (low - 0xDC00);
-                i += 2;
-            }
-        }
-        appendUtf8(out, c);
+        units.push_back(unit);
     }
-    return out;
+    return unicode::Utf16ToUtf8(units);
 }
 
 } // namespace versionblock

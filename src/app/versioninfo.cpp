@@ -4,17 +4,16 @@
 #include "platform/oserror.h"
 #include "platform/versionresource.h"
 
-#include <cerrno>
 #include <cstdio>
 
 void GetEXEVersionData(const std::string& FileName, TEXEVersionData& Data,
                        const platform::VersionResource& resources) {
     const std::vector<std::uint8_t> block = resources.read(FileName);
 
-    const auto translation = versionblock::query(block, "\\VarFileInfo\\Translation\\");
+    const auto translation = resources.query(block, "\\VarFileInfo\\Translation\\");
     // An empty translation list is treated like a missing one: there is no table to read.
     if (!translation || translation->size() < 4)
-        throw platform::osError(ENODATA);
+        throw resources.queryError();
     const unsigned language = (*translation)[0] | ((*translation)[1] << 8);
     const unsigned codePage = (*translation)[2] | ((*translation)[3] << 8);
     char key[16];
@@ -36,7 +35,7 @@ void GetEXEVersionData(const std::string& FileName, TEXEVersionData& Data,
     };
     const std::string prefix = std::string("\\StringFileInfo\\") + key + "\\";
     for (const auto& [name, field] : fields) {
-        if (const auto value = versionblock::query(block, prefix + name))
+        if (const auto value = resources.query(block, prefix + name))
             Data.*field = versionblock::utf16ToUtf8(*value);
     }
 }
@@ -44,7 +43,7 @@ void GetEXEVersionData(const std::string& FileName, TEXEVersionData& Data,
 std::uint32_t FileVersionMS(const std::string& FileName,
                             const platform::VersionResource& resources) {
     try {
-        const auto fixed = versionblock::query(resources.read(FileName), "\\");
+        const auto fixed = resources.query(resources.read(FileName), "\\");
         // dwSignature, dwStrucVersion, then dwFileVersionMS.
         if (fixed && fixed->size() >= 12)
             return static_cast<std::uint32_t>((*fixed)[8] | ((*fixed)[9] << 8) |

@@ -33,6 +33,16 @@ void TFrame1::setSizeHint(const QString& hint) {
     Panel2->setToolTip(shown);
 }
 
+bool TFrame1::noteSizeFigures(std::int64_t used, std::int64_t free, std::int64_t total,
+                              char32_t separator) {
+    const std::array<std::int64_t, 4> figures{used, free, total, separator};
+    if (sizeFiguresKnown_ && figures == sizeFigures_)
+        return false;
+    sizeFigures_ = figures;
+    sizeFiguresKnown_ = true;
+    return true;
+}
+
 void TFrame1::setGaugeMargins(int top, int bottom) {
     gaugeTop_ = top;
     gaugeBottom_ = bottom;

@@ -1,6 +1,8 @@
 #pragma once
 
 #include <QWidget>
+#include <array>
+#include <cstdint>
 #include <string>
 
 class QLabel;
@@ -26,6 +28,10 @@ public:
 
     // Sets Panel2's hover text; a carriage return is a line break.
     void setSizeHint(const QString& hint);
+    // Notes the figures the hover text is made from; false when they are those of the last
+    // call, so the same text need not be made again every second.
+    bool noteSizeFigures(std::int64_t used, std::int64_t free, std::int64_t total,
+                         char32_t separator);
     QString SizeHintText() const { return sizeHint_; }
 
     void setGaugeMargins(int top, int bottom);
@@ -40,5 +46,7 @@ private:
     int gaugeTop_;
     int gaugeBottom_;
     QString sizeHint_;
+    std::array<std::int64_t, 4> sizeFigures_{-1, -1, -1, -1};
+    bool sizeFiguresKnown_ = false;
     std::string driveRoot_;
 };

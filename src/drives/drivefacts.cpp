@@ -8,7 +8,7 @@ std::vector<std::string> ListLogicalDrives(const platform::Volumes& volumes) {
 }
 
 bool DriveReady(const std::string& root, const platform::Volumes& volumes) {
-    return !root.empty() && volumes.totalBytes(root) >= 0;
+    return !root.empty() && volumes.ready(root);
 }
 
 std::int64_t DriveFreeBytes(const std::string& root, const platform::Volumes& volumes) {
@@ -23,4 +23,8 @@ std::string VolumeLabel(const std::string& root, const platform::Volumes& volume
                         const platform::Locale& locale) {
     const std::string label = volumes.label(root);
     return label.empty() ? label : locale.toUpper(label);
+}
+
+std::string DriveName(const std::string& root, const platform::Volumes& volumes) {
+    return volumes.driveName(root);
 }

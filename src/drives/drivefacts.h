@@ -28,3 +28,7 @@ std::int64_t DriveTotalBytes(const std::string& root, const platform::Volumes& v
 // The volume label in upper case by the user's locale; empty when there is none.
 std::string VolumeLabel(const std::string& root, const platform::Volumes& volumes,
                         const platform::Locale& locale);
+
+// The drive's name in its row: the letter and a colon on Windows ("C:"), the mount point on
+// Linux.
+std::string DriveName(const std::string& root, const platform::Volumes& volumes);

@@ -1,30 +1,10 @@
 #include "drives/sizetext.h"
 
+#include "platform/unicode.h"
+
 #include <cmath>
 
-namespace {
-
-std::string utf8(char32_t c) {
-    std::string out;
-    if (c < 0x80) {
-        out += static_cast<char>(c);
-    } else if (c < 0x800) {
-        out += static_cast<char>(0xC0 | (c >> 6));
-        out += static_cast<char>(0x80 | (c & 0x3F));
-    } else if (c < 0x10000) {
-        out += static_cast<char>(0xE0 | (c >> 12));
-        out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (c & 0x3F));
-    } else {
-        out += static_cast<char>(0xF0 | (c >> 18));
-        out += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
-        out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (c & 0x3F));
-    }
-    return out;
-}
-
-} // namespace
+namespace {} // namespace
 
 // Integer arithmetic gives the exact quotient that a division in floating point stands for
 // (the divisors are powers of two), without the cost of formatting a double every second.
@@ -43,7 +23,7 @@ std::string FormatHundredths(std::int64_t count, std::int64_t divisor, char32_t 
     std::string text = negative && (whole != 0 || hundredths != 0) ? "-" : "";
     if (whole != 0)
         text += std::to_string(whole);
-    text += utf8(decimalSeparator);
+    unicode::AppendUtf8(text, decimalSeparator);
     text += static_cast<char>('0' + hundredths / 10);
     text += static_cast<char>('0' + hundredths % 10);
     return text;

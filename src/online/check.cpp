@@ -4,6 +4,7 @@
 #include "platform/filesystem.h"
 #include "platform/httpclient.h"
 #include "platform/systeminfo.h"
+#include "platform/unicode.h"
 
 #include <algorithm>
 #include <climits>
@@ -25,32 +26,6 @@ std::uint16_t nextKey(std::uint16_t key, std::uint8_t scrambled) {
                                       kScrambleA);
 }
 
-int hexValue(char c) {
-    if (c >= '0' && c <= '9')
-        return c - '0';
-    if (c >= 'A' && c <= 'F')
-        return c - 'A' + 10;
-    return -1;
-}
-
-void appendUtf8(std::string& out, char32_t c) {
-    if (c < 0x80) {
-        out += static_cast<char>(c);
-    } else if (c < 0x800) {
-        out += static_cast<char>(0xC0 | (c >> 6));
-        out += static_cast<char>(0x80 | (c & 0x3F));
-    } else if (c < 0x10000) {
-        out += static_cast<char>(0xE0 | (c >> 12));
-        out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (c & 0x3F));
-    } else {
-        out += static_cast<char>(0xF0 | (c >> 18));
-        out += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
-        out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (c & 0x3F));
-    }
-}
-
 // `value` with at least `width` digits, in the locale's digits.
 void appendNumber(std::string& out, int value, int width, char32_t zeroDigit) {
     if (value < 0) {
@@ -61,7 +36,7 @@ void appendNumber(std::string& out, int value, int width, char32_t zeroDigit) {
     if (static_cast<int>(ascii.size()) < width)
         ascii.insert(0, static_cast<std::size_t>(width) - ascii.size(), '0');
     for (const char digit : ascii)
-        appendUtf8(out, zeroDigit + static_cast<char32_t>(digit - '0'));
+        unicode::AppendUtf8(out, zeroDigit + static_cast<char32_t>(digit - '0'));
 }
 
 // 0 for Monday to 6 for Sunday (days since 1970-01-01, a Thursday, by the civil calendar).
@@ -110,11 +85,8 @@ std::string UnscrambleText(const std::string& text) {
     out.reserve(text.size() / 2);
     std::uint16_t key = kScrambleSeed;
     for (std::size_t i = 0; i + 1 < text.size(); i += 2) {
-        auto upper = [](char c) {
-            return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c;
-        };
-        const int hi = hexValue(upper(text[i]));
-        const int lo = hexValue(upper(text[i + 1]));
+        const int hi = unicode::HexDigit(text[i]);
+        const int lo = unicode::HexDigit(text[i + 1]);
         if (hi < 0 || lo < 0)
             return {};
         const auto scrambled = static_cast<std::uint8_t>(hi * 16 + lo);

@@ -1,6 +1,7 @@
 #include "online/newversion.h"
 
 #include "app/gadgetwindow.h"
+#include "app/windowdrag.h"
 #include "online/check.h"
 #include "platform/shell.h"
 #include "settings/settingvalues.h"
@@ -35,19 +36,6 @@ constexpr int kDesignGlyphSize = 14;
 constexpr int kScreenGap = 5;
 constexpr int kAnimationMs = 100;
 constexpr std::uint32_t clMenuHighlight = 0xFF00001D;
-
-DragRule::Button dragButton(Qt::MouseButton button) {
-    switch (button) {
-    case Qt::LeftButton:
-        return DragRule::Button::Left;
-    case Qt::RightButton:
-        return DragRule::Button::Right;
-    case Qt::MiddleButton:
-        return DragRule::Button::Middle;
-    default:
-        return DragRule::Button::Other;
-    }
-}
 
 // A small close symbol, drawn at the size asked for so that it stays sharp at any resolution.
 QIcon closeGlyph(int size, const QColor& color) {
@@ -281,15 +269,11 @@ void TNewVer::Animate(bool grow, std::function<void()> done) {
 }
 
 void TNewVer::FormMouseDown(QWidget* Sender, Qt::MouseButton Button, QPoint local) {
-    const QPoint screen = Sender->mapToGlobal(local);
-    drag_.press(dragButton(Button), {screen.x(), screen.y()});
+    windowdrag::Press(drag_, Sender, Button, local);
 }
 
 void TNewVer::FormMouseMove(QWidget* Sender, QPoint local) {
-    const QPoint screen = Sender->mapToGlobal(local);
-    const QRect frame = frameGeometry();
-    if (const auto to = drag_.move({screen.x(), screen.y()}, {frame.x(), frame.y()}))
-        move(to->x, to->y);
+    windowdrag::Move(drag_, this, Sender, local);
 }
 
 void TNewVer::FormMouseUp(QWidget*, Qt::MouseButton, QPoint) {
@@ -297,23 +281,7 @@ void TNewVer::FormMouseUp(QWidget*, Qt::MouseButton, QPoint) {
 }
 
 bool TNewVer::routeMouse(QWidget* sender, QEvent* event) {
-    switch (event->type()) {
-    case QEvent::MouseButtonPress: {
-        auto* e = static_cast<QMouseEvent*>(event);
-        FormMouseDown(sender, e->button(), e->position().toPoint());
-        return true;
-    }
-    case QEvent::MouseMove:
-        FormMouseMove(sender, static_cast<QMouseEvent*>(event)->position().toPoint());
-        return true;
-    case QEvent::MouseButtonRelease: {
-        auto* e = static_cast<QMouseEvent*>(event);
-        FormMouseUp(sender, e->button(), e->position().toPoint());
-        return true;
-    }
-    default:
-        return false;
-    }
+    return windowdrag::Route(this, sender, event);
 }
 
 bool TNewVer::linkMouse(QEvent* event) {

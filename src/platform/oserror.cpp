@@ -1,18 +1,9 @@
 #include "platform/oserror.h"
 
-#include <cstring>
-
 namespace platform {
 
 OSError::OSError(int code, const std::string& systemText)
     : std::runtime_error("System Error.  Code: " + std::to_string(code) + ".\n" + systemText),
       code_(code) {}
-
-OSError osError(int code) {
-    char buffer[256];
-    // GNU strerror_r returns the text, which may or may not live in `buffer`.
-    const char* text = strerror_r(code, buffer, sizeof buffer);
-    return OSError(code, text);
-}
 
 } // namespace platform

@@ -1,6 +1,9 @@
 #pragma once
 
+#include "platform/oserror.h"
+
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -12,6 +15,15 @@ class VersionResource {
 public:
     virtual ~VersionResource() = default;
     virtual std::vector<std::uint8_t> read(const std::string& fileName) const = 0;
+
+    // VerQueryValueW over a block that read() gave: "\" for the fixed part,
+    // "\VarFileInfo\Translation" or "\StringFileInfo\<key>\<name>", names matched without
+    // regard to case. The value's bytes (a text value up to its first zero character), or
+    // nothing when the path is not there.
+    virtual std::optional<std::vector<std::uint8_t>> query(const std::vector<std::uint8_t>& block,
+                                                           const std::string& subBlock) const;
+    // The error of a translation query that found nothing, as the system reports it.
+    virtual OSError queryError() const;
 };
 
 const VersionResource& versionResource();

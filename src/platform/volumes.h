@@ -7,7 +7,8 @@
 namespace platform {
 
 // The machine's drives and the facts the gauges show. A drive is named by its root text; on
-// Linux that is its mount point. Nothing is cached: every call asks the system anew.
+// Linux that is its mount point. Nothing is cached that the system could have changed: every
+// call asks the system anew, if only whether its answer changed.
 class Volumes {
 public:
     virtual ~Volumes() = default;
@@ -22,6 +23,26 @@ public:
     virtual std::int64_t freeBytes(const std::string& root) const = 0;
     // The file system's label as stored, in UTF-8; empty when it has none or cannot be read.
     virtual std::string label(const std::string& root) const = 0;
+    // Whether the drive answers a space query now, without the system asking the user to
+    // insert a medium.
+    virtual bool ready(const std::string& root) const { return totalBytes(root) >= 0; }
+    // How a row names the drive: its root text, or where the system has drive letters the
+    // letter and a colon.
+    virtual std::string driveName(const std::string& root) const { return root; }
+
+    struct Space {
+        bool ready = false;
+        std::int64_t free = -1;
+        std::int64_t total = -1;
+    };
+    // Readiness, free and total bytes as one system query gives them all (statvfs,
+    // GetDiskFreeSpaceExW); by default the three calls above, in that order.
+    virtual Space space(const std::string& root) const {
+        if (!ready(root))
+            return {};
+        const std::int64_t free = freeBytes(root);
+        return {true, free, totalBytes(root)};
+    }
 };
 
 // The machine's own volumes.

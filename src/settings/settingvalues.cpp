@@ -1,5 +1,7 @@
 #include "settings/settingvalues.h"
 
+#include "platform/unicode.h"
+
 #include <algorithm>
 #include <array>
 #include <cmath>
@@ -68,27 +70,6 @@ constexpr std::array<NamedColor, 52> kColors = {{
     {"clNone", 0x1FFFFFFF},
 }};
 
-bool sameNoCase(std::string_view a, std::string_view b) {
-    if (a.size() != b.size())
-        return false;
-    for (std::size_t i = 0; i < a.size(); ++i) {
-        auto fold = [](char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c + 32) : c; };
-        if (fold(a[i]) != fold(b[i]))
-            return false;
-    }
-    return true;
-}
-
-int hexDigit(char c) {
-    if (c >= '0' && c <= '9')
-        return c - '0';
-    if (c >= 'a' && c <= 'f')
-        return c - 'a' + 10;
-    if (c >= 'A' && c <= 'F')
-        return c - 'A' + 10;
-    return -1;
-}
-
 // Rounds halves to the even neighbour, as the processor does by default.
 long roundHalfEven(double v) {
     return std::lrint(v);
@@ -117,7 +98,7 @@ std::optional<std::int32_t> ParseInteger(const std::string& text) {
         return std::nullopt;
     std::uint64_t value = 0;
     for (char c : s) {
-        const int digit = hex ? hexDigit(c) : (c >= '0' && c <= '9' ? c - '0' : -1);
+        const int digit = hex ? unicode::HexDigit(c) : (c >= '0' && c <= '9' ? c - '0' : -1);
         if (digit < 0)
             return std::nullopt;
         value = value * (hex ? 16 : 10) + static_cast<std::uint64_t>(digit);
@@ -158,7 +139,7 @@ std::string ColorToString(std::uint32_t color) {
 
 std::uint32_t StringToColor(const std::string& text) {
     for (const NamedColor& c : kColors)
-        if (sameNoCase(c.name, text))
+        if (unicode::SameAsciiNoCase(c.name, text))
             return c.value;
     return static_cast<std::uint32_t>(StrToInt(text));
 }

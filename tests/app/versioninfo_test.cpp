@@ -105,10 +105,12 @@ TEST(VersionInfo, UnreadableFixedVersionGivesTheAllOnesText) {
 
 INSTANTIATE_TEST_SUITE_P(
     Files, VersionInfoFailure,
-    ::testing::Values(Failing{"module_without_record", FIXTURE_NONE, ENODATA},
-                      Failing{"not_an_executable", FIXTURE_TEXT, ENOEXEC},
-                      Failing{"missing_file", "/nonexistent/volumetta", ENOENT},
-                      Failing{"no_translation", FIXTURE_NO_TRANSLATION, ENODATA}),
+    // Each system's own codes, which the build names (VERSION_ERROR_*).
+    ::testing::Values(Failing{"module_without_record", FIXTURE_NONE, VERSION_ERROR_NO_RECORD},
+                      Failing{"not_an_executable", FIXTURE_TEXT, VERSION_ERROR_NOT_EXECUTABLE},
+                      Failing{"missing_file", "/nonexistent/volumetta", VERSION_ERROR_NO_FILE},
+                      Failing{"no_translation", FIXTURE_NO_TRANSLATION,
+                              VERSION_ERROR_NO_TRANSLATION}),
     [](const auto& param) { return std::string(param.param.name); });
 
 TEST(VersionBlock, MalformedBlocksFailTheQueryInsteadOfReadingPastTheEnd) {

@@ -13,10 +13,7 @@ public:
             .toStdString();
     }
 
-    char32_t decimalSeparator() const override {
-        const QList<uint> point = locale_.decimalPoint().toUcs4();
-        return point.isEmpty() ? U'.' : point.front();
-    }
+    char32_t decimalSeparator() const override { return decimalSeparator_; }
 
     DateFormat shortDateFormat() const override {
         DateFormat format;
@@ -40,6 +37,11 @@ public:
 private:
     // Read once: a change of the desktop's locale reaches the program at its next start.
     const QLocale locale_ = QLocale::system();
+    // Every refresh tick asks for it, and taking it out of the locale is a text conversion.
+    const char32_t decimalSeparator_ = [this] {
+        const QList<uint> point = locale_.decimalPoint().toUcs4();
+        return point.isEmpty() ? U'.' : static_cast<char32_t>(point.front());
+    }();
 };
 
 } // namespace

@@ -1,5 +1,7 @@
 #include "platform/linux/profiletext.h"
 
+#include "platform/unicode.h"
+
 #include <vector>
 
 namespace profiletext {
@@ -30,17 +32,6 @@ std::string_view trim(std::string_view s) {
     if (b == std::string_view::npos)
         return {};
     return s.substr(b, s.find_last_not_of(" \t") - b + 1);
-}
-
-bool sameName(std::string_view a, std::string_view b) {
-    if (a.size() != b.size())
-        return false;
-    for (std::size_t i = 0; i < a.size(); ++i) {
-        auto fold = [](char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c + 32) : c; };
-        if (fold(a[i]) != fold(b[i]))
-            return false;
-    }
-    return true;
 }
 
 // The section name of a "[name]" line.
@@ -80,14 +71,14 @@ std::optional<Found> find(const std::vector<Line>& lines, std::string_view secti
                           std::string_view key) {
     for (std::size_t i = 0; i < lines.size(); ++i) {
         const auto name = sectionName(lines[i].body);
-        if (!name || !sameName(*name, section))
+        if (!name || !unicode::SameAsciiNoCase(*name, section))
             continue;
         Found f{i, std::nullopt, i};
         for (std::size_t j = i + 1; j < lines.size() && !sectionName(lines[j].body); ++j) {
             if (!trim(lines[j].body).empty())
                 f.lastContentLine = j;
             const auto k = keyName(lines[j].body);
-            if (!f.keyLine && k && sameName(*k, key))
+            if (!f.keyLine && k && unicode::SameAsciiNoCase(*k, key))
                 f.keyLine = j;
         }
         return f;
@@ -143,65 +134,20 @@ FileText decodeFile(std::string_view bytes) {
     if (bytes.size() < 2 || static_cast<unsigned char>(bytes[0]) != 0xFF ||
         static_cast<unsigned char>(bytes[1]) != 0xFE)
         return {std::string(bytes), false};
-    FileText file{{}, true};
-    auto unit = [&](std::size_t i) {
-        return static_cast<char32_t>(static_cast<unsigned char>(bytes[i]) |
-                                     (static_cast<unsigned char>(bytes[i + 1]) << 8));
-    };
-    for (std::size_t i = 2; i + 1 < bytes.size(); i += 2) {
-        char32_t c = unit(i);
-        if (c >= 0xD800 && c < 0xDC00 && i + 3 < bytes.size()) {
-            const char32_t low = unit(i + 2);
-            if (low >= 0xDC00 && low < 0xE000) {
-                c = 0x10000 + ((c - 0xD800) << 10) + (low - 0xDC00);
-                i += 2;
-            }
-        }
-        std::string& out = file.text;
-        if (c < 0x80) {
-            out += static_cast<char>(c);
-        } else if (c < 0x800) {
-            out += static_cast<char>(0xC0 | (c >> 6));
-            out += static_cast<char>(0x80 | (c & 0x3F));
-        } else if (c < 0x10000) {
-            out += static_cast<char>(0xE0 | (c >> 12));
-            out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-            out += static_cast<char>(0x80 | (c & 0x3F));
-        } else {
-            out += static_cast<char>(0xF0 | (c >> 18));
-            out += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
-            out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-            out += static_cast<char>(0x80 | (c & 0x3F));
-        }
-    }
-    return file;
+    std::u16string units;
+    for (std::size_t i = 2; i + 1 < bytes.size(); i += 2)
+        units.push_back(static_cast<char16_t>(static_cast<unsigned char>(bytes[i]) |
+                                              (static_cast<unsigned char>(bytes[i + 1]) << 8)));
+    return {unicode::Utf16ToUtf8(units), true};
 }
 
 std::string encodeFile(const FileText& file) {
     if (!file.utf16)
         return file.text;
     std::string out = "\xFF\xFE";
-    auto put = [&](char32_t u) {
+    for (char16_t u : unicode::Utf8ToUtf16(file.text)) {
         out += static_cast<char>(u & 0xFF);
         out += static_cast<char>(u >> 8);
-    };
-    const std::string& s = file.text;
-    for (std::size_t i = 0; i < s.size();) {
-        const auto b = static_cast<unsigned char>(s[i]);
-        std::size_t len = b < 0x80 ? 1 : (b >> 5) == 0x6 ? 2 : (b >> 4) == 0xE ? 3 : 4;
-        if (i + len > s.size())
-            len = 1;
-        char32_t c = len == 1 ? b : len == 2 ? (b & 0x1F) : len == 3 ? (b & 0x0F) : (b & 0x07);
-        for (std::size_t k = 1; k < len; ++k)
-            c = (c << 6) | (static_cast<unsigned char>(s[i + k]) & 0x3F);
-        if (c >= 0x10000) {
-            c -= 0x10000;
-            put(0xD800 + (c >> 10));
-            put(0xDC00 + (c & 0x3FF));
-        } else {
-            put(c);
-        }
-        i += len;
     }
     return out;
 }

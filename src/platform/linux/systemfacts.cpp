@@ -1,6 +1,7 @@
 #include "platform/linux/systemfacts.h"
 
 #include "platform/oserror.h"
+#include "platform/unicode.h"
 
 #include <QLocale>
 #include <QString>
@@ -45,22 +46,12 @@ std::string unquote(std::string_view v) {
     return out;
 }
 
-int hexDigit(char c) {
-    if (c >= '0' && c <= '9')
-        return c - '0';
-    if (c >= 'a' && c <= 'f')
-        return c - 'a' + 10;
-    if (c >= 'A' && c <= 'F')
-        return c - 'A' + 10;
-    return -1;
-}
-
 bool parseId128(std::string_view hex, std::array<unsigned char, 16>& out) {
     if (hex.size() != 32)
         return false;
     for (std::size_t i = 0; i < 16; ++i) {
-        const int hi = hexDigit(hex[2 * i]);
-        const int lo = hexDigit(hex[2 * i + 1]);
+        const int hi = unicode::HexDigit(hex[2 * i]);
+        const int lo = unicode::HexDigit(hex[2 * i + 1]);
         if (hi < 0 || lo < 0)
             return false;
         out[i] = static_cast<unsigned char>(hi * 16 + lo);

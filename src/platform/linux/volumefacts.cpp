@@ -1,5 +1,7 @@
 #include "platform/linux/volumefacts.h"
 
+#include "platform/unicode.h"
+
 #include <blkid.h>
 #include <cerrno>
 #include <dirent.h>
@@ -10,19 +12,7 @@
 #include <unistd.h>
 
 namespace volumefacts {
-namespace {
-
-int hexValue(char c) {
-    if (c >= '0' && c <= '9')
-        return c - '0';
-    if (c >= 'a' && c <= 'f')
-        return c - 'a' + 10;
-    if (c >= 'A' && c <= 'F')
-        return c - 'A' + 10;
-    return -1;
-}
-
-} // namespace
+namespace {} // namespace
 
 std::string readMountTable() {
     std::string text;
@@ -55,8 +45,9 @@ std::string decodeLinkName(std::string_view name) {
     out.reserve(name.size());
     for (std::size_t i = 0; i < name.size(); ++i) {
         if (name[i] == '\\' && i + 3 < name.size() && name[i + 1] == 'x' &&
-            hexValue(name[i + 2]) >= 0 && hexValue(name[i + 3]) >= 0) {
-            out += static_cast<char>(hexValue(name[i + 2]) * 16 + hexValue(name[i + 3]));
+            unicode::HexDigit(name[i + 2]) >= 0 && unicode::HexDigit(name[i + 3]) >= 0) {
+            out += static_cast<char>(unicode::HexDigit(name[i + 2]) * 16 +
+                                     unicode::HexDigit(name[i + 3]));
             i += 3;
         } else {
             out += name[i];

@@ -3,7 +3,10 @@
 #include "platform/linux/mountinfo.h"
 #include "platform/linux/volumefacts.h"
 
+#include <fcntl.h>
+#include <mutex>
 #include <optional>
+#include <poll.h>
 #include <sys/stat.h>
 #include <sys/statvfs.h>
 #include <sys/sysmacros.h>
@@ -29,14 +32,39 @@ std::uint64_t fragmentSize(const struct statvfs& st) {
     return st.f_frsize != 0 ? st.f_frsize : st.f_bsize;
 }
 
+// Reading and parsing the mount table was most of what a once-a-second refresh cost, yet the
+// table seldom changes. The kernel marks an open table (POLLPRI) whenever a mount comes or
+// goes, so the list is built anew exactly when the system's answer would differ.
+class WatchedRoots {
+public:
+    std::vector<std::string> roots() {
+        const std::lock_guard lock(mutex_);
+        if (fd_ < 0)
+            fd_ = ::open("/proc/self/mountinfo", O_RDONLY | O_CLOEXEC);
+        pollfd watch{fd_, POLLPRI, 0};
+        // Without the open table there is nothing to watch: every call reads it, as before.
+        if (fd_ < 0 || !known_ ||
+            (::poll(&watch, 1, 0) > 0 && (watch.revents & (POLLPRI | POLLERR)) != 0)) {
+            // Read after the mark is taken: a change from here on marks the table again.
+            const std::string table = volumefacts::readMountTable();
+            roots_.clear();
+            for (mountinfo::Mount& m : mountinfo::drives(table))
+                roots_.push_back(std::move(m.mountPoint));
+            known_ = fd_ >= 0 && !table.empty();
+        }
+        return roots_;
+    }
+
+private:
+    std::mutex mutex_;
+    int fd_ = -1;
+    bool known_ = false;
+    std::vector<std::string> roots_;
+};
+
 class LinuxVolumes final : public Volumes {
 public:
-    std::vector<std::string> listRoots() const override {
-        std::vector<std::string> roots;
-        for (mountinfo::Mount& m : mountinfo::drives(volumefacts::readMountTable()))
-            roots.push_back(std::move(m.mountPoint));
-        return roots;
-    }
+    std::vector<std::string> listRoots() const override { return watched_.roots(); }
 
     std::int64_t totalBytes(const std::string& root) const override {
         const auto st = query(root);
@@ -46,6 +74,15 @@ public:
     std::int64_t freeBytes(const std::string& root) const override {
         const auto st = query(root);
         return st ? volumefacts::byteCount(st->f_bavail, fragmentSize(*st)) : -1;
+    }
+
+    // One statvfs where the three calls would make three, every second for every drive.
+    Space space(const std::string& root) const override {
+        const auto st = query(root);
+        if (!st)
+            return {};
+        return {true, volumefacts::byteCount(st->f_bavail, fragmentSize(*st)),
+                volumefacts::byteCount(st->f_blocks, fragmentSize(*st))};
     }
 
     std::string label(const std::string& root) const override {
@@ -64,6 +101,9 @@ public:
         // No udev links (containers, minimal systems): read the file system itself.
         return volumefacts::probeLabel(m->source);
     }
+
+private:
+    mutable WatchedRoots watched_;
 };
 
 } // namespace

@@ -1,0 +1,21 @@
+#pragma once
+
+#include <string>
+#include <string_view>
+
+// Text is UTF-8 inside the program; UTF-16 is what Windows, version records and some
+// settings files speak. These conversions are lenient: what cannot be decoded becomes
+// U+FFFD rather than an error, so no text is ever refused on its way through.
+namespace unicode {
+
+void AppendUtf8(std::string& out, char32_t codePoint);
+std::u16string Utf8ToUtf16(std::string_view utf8);
+std::string Utf16ToUtf8(std::u16string_view utf16);
+
+// Letter case folded for A to Z only, as the profile and colour names are compared.
+bool SameAsciiNoCase(std::string_view a, std::string_view b);
+
+// The value of one hexadecimal digit, or -1.
+int HexDigit(char c);
+
+} // namespace unicode

@@ -1,0 +1,223 @@
+#include "platform/httpclient.h"
+
+#include "platform/win32/wide.h"
+
+#include <algorithm>
+#include <cctype>
+#include <windows.h>
+#include <winhttp.h>
+
+namespace platform {
+namespace {
+
+class Handle {
+public:
+    explicit Handle(HINTERNET h = nullptr) : h_(h) {}
+    ~Handle() {
+        if (h_)
+            WinHttpCloseHandle(h_);
+    }
+    Handle(const Handle&) = delete;
+    Handle& operator=(const Handle&) = delete;
+    HINTERNET get() const { return h_; }
+
+private:
+    HINTERNET h_;
+};
+
+std::string lastErrorText() {
+    const DWORD code = GetLastError();
+    wchar_t* text = nullptr;
+    // WinHTTP's own errors have their texts in winhttp.dll, not in the system's table.
+    const DWORD n = FormatMessageW(FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_HMODULE |
+                                       FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS,
+                                   GetModuleHandleW(L"winhttp.dll"), code, 0,
+                                   reinterpret_cast<wchar_t*>(&text), 0, nullptr);
+    std::wstring message = n ? std::wstring(text, n) : std::wstring();
+    if (text)
+        LocalFree(text);
+    while (!message.empty() && (message.back() == L'\n' || message.back() == L'\r'))
+        message.pop_back();
+    return message.empty() ? "error " + std::to_string(code) : wide::toUtf8(message);
+}
+
+std::string lower(std::string s) {
+    std::transform(s.begin(), s.end(), s.begin(),
+                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+    return s;
+}
+
+// The "charset" parameter of a Content-Type value, lower-cased, without quotes.
+std::string charsetOf(const std::string& contentType) {
+    const std::string text = lower(contentType);
+    const auto at = text.find("charset=");
+    if (at == std::string::npos)
+        return {};
+    std::string value = text.substr(at + 8);
+    value = value.substr(0, value.find(';'));
+    value.erase(std::remove_if(value.begin(), value.end(),
+                               [](char c) { return c == '"' || c == '\'' || c == ' '; }),
+                value.end());
+    return value;
+}
+
+// The code page of a character set name; 0 when the system's code pages have none for it.
+UINT codePageOf(const std::string& charset) {
+    const struct {
+        const char* name;
+        UINT codePage;
+    } known[] = {
+        {"", CP_UTF8},       {"utf-8", CP_UTF8},     {"utf8", CP_UTF8},
+        {"us-ascii", 20127}, {"ascii", 20127},       {"iso-8859-1", 28591},
+        {"latin1", 28591},   {"iso-8859-15", 28605}, {"windows-1252", 1252},
+        {"cp1252", 1252},    {"windows-1250", 1250}, {"windows-1251", 1251},
+        {"koi8-r", 20866},   {"iso-8859-2", 28592},  {"shift_jis", 932},
+        {"euc-jp", 20932},   {"gb2312", 936},        {"big5", 950},
+    };
+    for (const auto& k : known)
+        if (charset == k.name)
+            return k.codePage;
+    return 0;
+}
+
+std::wstring queryHeader(HINTERNET request, DWORD which) {
+    DWORD size = 0;
+    WinHttpQueryHeaders(request, which, WINHTTP_HEADER_NAME_BY_INDEX, nullptr, &size,
+                        WINHTTP_NO_HEADER_INDEX);
+    if (GetLastError() != ERROR_INSUFFICIENT_BUFFER || size == 0)
+        return {};
+    std::wstring value(size / sizeof(wchar_t) + 1, L'\0');
+    if (!WinHttpQueryHeaders(request, which, WINHTTP_HEADER_NAME_BY_INDEX, value.data(), &size,
+                             WINHTTP_NO_HEADER_INDEX))
+        return {};
+    value.resize(size / sizeof(wchar_t));
+    return value;
+}
+
+// The system's WinHTTP for both schemes; a session, connection and request of their own for
+// every post. Certificates are checked against the system's store.
+class WinHttpClient final : public HttpClient {
+public:
+    HttpAnswer post(const HttpPost& request) const override {
+        if (request.connectTimeoutMs <= 0 || request.responseTimeoutMs <= 0)
+            throw HttpError("the time-outs of a request must be positive");
+        const std::wstring url = wide::fromUtf8(request.url);
+        URL_COMPONENTS parts{};
+        parts.dwStructSize = sizeof parts;
+        parts.dwHostNameLength = static_cast<DWORD>(-1);
+        parts.dwUrlPathLength = static_cast<DWORD>(-1);
+        parts.dwExtraInfoLength = static_cast<DWORD>(-1);
+        parts.dwSchemeLength = static_cast<DWORD>(-1);
+        if (!WinHttpCrackUrl(url.c_str(), 0, 0, &parts))
+            throw HttpError("The address " + request.url + " cannot be used: " + lastErrorText());
+        // Each client speaks only its own protocol, so a URL never silently changes clients.
+        if ((parts.nScheme == INTERNET_SCHEME_HTTPS) != request.tls)
+            throw HttpError("The address " + request.url + " is not for the " +
+                            (request.tls ? "HTTPS" : "plain HTTP") + " client.");
+        const std::wstring host(parts.lpszHostName, parts.dwHostNameLength);
+        std::wstring path(parts.lpszUrlPath, parts.dwUrlPathLength);
+        path.append(parts.lpszExtraInfo, parts.dwExtraInfoLength);
+        if (path.empty())
+            path = L"/";
+
+        // No proxy: the service is asked directly, as the program always did.
+        const Handle session(WinHttpOpen(L"Volumetta", WINHTTP_ACCESS_TYPE_NO_PROXY,
+                                         WINHTTP_NO_PROXY_NAME, WINHTTP_NO_PROXY_BYPASS, 0));
+        if (!session.get())
+            throw HttpError("the HTTP client could not be made: " + lastErrorText());
+        const int connect = request.connectTimeoutMs;
+        const int response = request.responseTimeoutMs;
+        if (!WinHttpSetTimeouts(session.get(), connect, connect, response, response))
+            throw HttpError("the HTTP client refused the time-outs: " + lastErrorText());
+        const Handle connection(WinHttpConnect(session.get(), host.c_str(), parts.nPort, 0));
+        if (!connection.get())
+            throw failure(request);
+        const Handle r(WinHttpOpenRequest(connection.get(), L"POST", path.c_str(), nullptr,
+                                          WINHTTP_NO_REFERER, WINHTTP_DEFAULT_ACCEPT_TYPES,
+                                          request.tls ? WINHTTP_FLAG_SECURE : 0));
+        if (!r.get())
+            throw failure(request);
+        // Set on the request too: not every WinHTTP carries the session's time-outs over.
+        WinHttpSetTimeouts(r.get(), connect, connect, response, response);
+        DWORD noRedirects = WINHTTP_DISABLE_REDIRECTS;
+        WinHttpSetOption(r.get(), WINHTTP_OPTION_DISABLE_FEATURE, &noRedirects, sizeof noRedirects);
+
+        std::string headers;
+        for (const auto& [name, value] : request.headers)
+            headers += name + ": " + value + "\r\n";
+        headers += "Content-Type: " + request.contentType + "\r\n";
+        const std::wstring headerText = wide::fromUtf8(headers);
+        const auto bodySize = static_cast<DWORD>(request.body.size());
+        if (!WinHttpSendRequest(r.get(), headerText.c_str(), static_cast<DWORD>(-1),
+                                const_cast<char*>(request.body.data()), bodySize, bodySize, 0) ||
+            !WinHttpReceiveResponse(r.get(), nullptr))
+            throw failure(request);
+
+        DWORD status = 0;
+        DWORD statusSize = sizeof status;
+        WinHttpQueryHeaders(r.get(), WINHTTP_QUERY_STATUS_CODE | WINHTTP_QUERY_FLAG_NUMBER,
+                            WINHTTP_HEADER_NAME_BY_INDEX, &status, &statusSize,
+                            WINHTTP_NO_HEADER_INDEX);
+        const std::string contentType =
+            wide::toUtf8(queryHeader(r.get(), WINHTTP_QUERY_CONTENT_TYPE));
+
+        std::string body;
+        for (;;) {
+            DWORD available = 0;
+            if (!WinHttpQueryDataAvailable(r.get(), &available))
+                throw failure(request);
+            if (available == 0)
+                break;
+            if (body.size() + available > kMaxAnswerBytes)
+                throw HttpError("The answer from " + request.url + " is larger than " +
+                                std::to_string(kMaxAnswerBytes / 1024) + " KiB.");
+            const std::size_t at = body.size();
+            body.resize(at + available);
+            DWORD read = 0;
+            if (!WinHttpReadData(r.get(), body.data() + at, available, &read))
+                throw failure(request);
+            body.resize(at + read);
+        }
+
+        HttpAnswer answer;
+        answer.status = static_cast<int>(status);
+        const std::string charset = charsetOf(contentType);
+        const UINT codePage = codePageOf(charset);
+        if (codePage == 0)
+            throw HttpError("The answer from " + request.url +
+                            " cannot be read: unknown character set " + charset + ".");
+        // Through UTF-16 and back, so that invalid bytes become U+FFFD.
+        answer.text = wide::toUtf8(decode(body, codePage));
+        return answer;
+    }
+
+private:
+    static std::wstring decode(const std::string& bytes, UINT codePage) {
+        if (bytes.empty())
+            return {};
+        const int n = MultiByteToWideChar(codePage, 0, bytes.data(), static_cast<int>(bytes.size()),
+                                          nullptr, 0);
+        std::wstring text(static_cast<std::size_t>(std::max(n, 0)), L'\0');
+        MultiByteToWideChar(codePage, 0, bytes.data(), static_cast<int>(bytes.size()), text.data(),
+                            n);
+        return text;
+    }
+    static HttpError failure(const HttpPost& request) {
+        return HttpError("The request to " + request.url + " failed: " + lastErrorText());
+    }
+};
+
+} // namespace
+
+std::unique_ptr<HttpClient> createHttpClient(const std::string&) {
+    // WinHTTP checks certificates against the system's store only; there is no file of
+    // authorities to hand it.
+    return std::make_unique<WinHttpClient>();
+}
+
+const HttpClient& httpClient() {
+    static const WinHttpClient client;
+    return client;
+}
+
+} // namespace platform

@@ -1,0 +1,266 @@
+#!/usr/bin/env bash
+# One run as a user meets the program, against the maker's service on loopback publishing
+# 2.1: first start with no settings at the bottom right, a drag, the update notice coming
+# and going, the tray menu, a new gauge colour chosen in Qt's colour dialog, stay on top,
+# feedback that lands in the service's database, the about window, exit; then a second
+# start that comes back where the window was left, kept on top, in the chosen colour.
+# Every step leaves a screenshot in <artifacts folder>/walkthrough/.
+# Usage: walkthrough_test.sh <volumetta> <artifacts folder> <volumetta-service>
+source "$(dirname "$0")/lib.sh" "$1"
+artifacts=${2:?the artifacts folder}/walkthrough
+service_exe=${3:?the service executable}
+rm -rf "$artifacts"
+mkdir -p "$artifacts"
+here=$(dirname "$0")
+
+service_dir="$WORK/service"
+mkdir -p "$service_dir"
+cat >"$service_dir/volumetta-service.conf" <<'CONF'
+https_listen = 127.0.0.1:0
+http_listen = 127.0.0.1:0
+published_version = 2.1
+download_url = /download/volumetta/
+released = 2024-06-01
+database = volumetta-service.sqlite
+CONF
+"$service_exe" --config "$service_dir/volumetta-service.conf" >"$service_dir/service.log" 2>&1 &
+E2E_PIDS+=($!)
+for _ in $(seq 100); do
+  grep -q '^ready$' "$service_dir/service.log" && break
+  sleep 0.1
+done
+https_address=$(sed -n 's/^https //p' "$service_dir/service.log")
+[ -n "$https_address" ] || { cat "$service_dir/service.log" >&2; fail "the service did not start"; }
+database="$service_dir/volumetta-service.sqlite"
+
+start_display
+start_tray_host
+install_program "$WORK/bin"
+mkdir -p "$WORK/home"
+settings_ini="$WORK/bin/settings.ini"
+run_program() {
+  start_program "$WORK/bin" env HOME="$WORK/home" XDG_CONFIG_HOME="$WORK/home/.config" \
+    VOLUMETTA_SERVICE_HOST="$https_address" \
+    VOLUMETTA_CA_FILE="$service_dir/volumetta-service.sqlite.crt.pem"
+  program=${E2E_PIDS[-1]}
+}
+
+shots=0
+# shot <name> [window]: the window (the whole screen without one) as the next step's picture.
+shot() {
+  shots=$((shots + 1))
+  import -window "${2:-root}" "$artifacts/$(printf %02d "$shots")-$1.png"
+}
+
+# window_named <title regex> [tenths of a second]: the id of a shown window with that
+# title, waiting for it.
+window_named() {
+  local id=""
+  for _ in $(seq "${2:-50}"); do
+    id=$(xdotool search --onlyvisible --name "$1" 2>/dev/null | head -n 1) || true
+    [ -n "$id" ] && { echo "$id"; return 0; }
+    sleep 0.1
+  done
+  cat "$WORK/program.log" >&2
+  fail "no window '$1'"
+}
+
+# window_gone <title regex> [tenths of a second]
+window_gone() {
+  for _ in $(seq "${2:-50}"); do
+    [ -z "$(xdotool search --onlyvisible --name "$1" 2>/dev/null)" ] && return 0
+    sleep 0.1
+  done
+  fail "the window '$1' is still there"
+}
+
+# click_at <window> <x> <y>: a left click at a point of the window.
+click_at() {
+  local x y _w _h
+  read -r x y _w _h < <(geometry "$1")
+  xdotool mousemove "$((x + $2))" "$((y + $3))" click 1
+}
+
+# colour_pixels <window> <#rrggbb>: how many pixels of the window show exactly that colour.
+colour_pixels() {
+  import -window "$1" -depth 8 "$WORK/colour.png"
+  convert "$WORK/colour.png" -alpha off -fill black +opaque "$2" -fill white -opaque "$2" \
+    -format '%[fx:round(mean*w*h)]' info:
+}
+
+# menu_geometry: "x y width height" of the program's open menu (a shown window of its own
+# bigger than the tray icon's), or nothing.
+menu_geometry() {
+  local id x y w h
+  for id in $(xdotool search --onlyvisible --pid "$program" 2>/dev/null); do
+    [ "$(xdotool getwindowname "$id")" = Volumetta ] || continue
+    read -r x y w h < <(geometry "$id")
+    [ "$w" -gt 64 ] && echo "$x $y $w $h" && return 0
+  done
+  return 0
+}
+
+# open_tray_menu: right-clicks the tray icon until its menu shows. A click that comes a
+# moment after a command has re-created the gadget window may be lost, as a hand's rarely
+# is; the next one opens the menu.
+open_tray_menu() {
+  for _ in 1 2 3; do
+    xdotool mousemove "$cx" "$cy" click 3
+    for _ in $(seq 10); do
+      [ -n "$(menu_geometry)" ] && return 0
+      sleep 0.1
+    done
+  done
+  fail "the tray menu did not open"
+}
+
+# bars_in_colour <after what>: waits until the bars' filled parts are painted in the chosen
+# colour, as many pixels as they had in the default one (give or take a few per cent, as
+# the volumes fill), and none are left in the default colour.
+bars_in_colour() {
+  local painted=0 old=0
+  for _ in $(seq 30); do
+    painted=$(colour_pixels "$win" '#c03030')
+    old=$(colour_pixels "$win" '#4466a3')
+    [ "$painted" -ge $((filled * 95 / 100)) ] && [ "$painted" -le $((filled * 105 / 100)) ] &&
+      [ "$old" -eq 0 ] && return 0
+    sleep 0.1
+  done
+  fail "after $1 the bars show $painted pixels of the chosen colour (and $old of the old), filled were $filled"
+}
+
+# tray_menu_shot: the open tray menu and the icon it belongs to, cut from the screen.
+tray_menu_shot() {
+  local x y w h
+  read -r x y w h < <(menu_geometry)
+  [ -n "$h" ] || fail "no menu window"
+  shots=$((shots + 1))
+  import -window root "$WORK/screen.png"
+  # From the menu's left edge to the screen's right, and from the top down to its bottom.
+  convert "$WORK/screen.png" -crop "$((1280 - x + 8))x$((y + h + 8))+$((x - 8))+0" +repage \
+    "$artifacts/$(printf %02d "$shots")-tray-menu.png"
+}
+
+# --- First start, no settings anywhere.
+run_program
+win=$(gadget_window)
+read -r x y w h < <(geometry "$win")
+[ $((x + w)) -eq 1280 ] && [ $((y + h)) -eq 800 ] || fail "first place $x,$y ${w}x$h, not bottom right"
+shot gadget "$win"
+[ ! -e "$settings_ini" ] || fail "start-up wrote settings"
+
+# --- Drag it to the top left, clear of the windows that open in the middle of the screen
+# (the pictures of its bars are taken from the screen); the place lands in settings.ini.
+drag_window "$win" -850 -650
+read -r dx dy _ _ < <(geometry "$win")
+[ "$dx $dy" = "$((x - 850)) $((y - 650))" ] || fail "at $dx,$dy after the drag"
+wait_for_value "$settings_ini" Left "$dx"
+wait_for_value "$settings_ini" Top "$dy"
+shot dragged
+
+# --- The update check finds 2.1: the notice grows in at the top right, then goes by itself.
+notice=$(window_named '^UPDATE AVAILABLE$' 100)
+for _ in $(seq 20); do
+  read -r nx ny nw nh < <(geometry "$notice")
+  [ "$nw $nh" = "320 68" ] && break
+  sleep 0.05
+done
+[ "$nw $nh" = "320 68" ] && [ $((nx + nw)) -eq 1275 ] && [ "$ny" -eq 5 ] ||
+  fail "notice at $nx,$ny ${nw}x$nh"
+sleep 0.2 # its contents painted after the last growing step
+shot update-notice "$notice"
+[ "$(sqlite3 "$database" "SELECT appname, version FROM checks")" = "OMBRANE - Volumetta|2.0" ] ||
+  fail "checks: $(sqlite3 "$database" "SELECT * FROM checks")"
+# It covers the tray icon while it is there, so the menu waits for it to go.
+window_gone '^UPDATE AVAILABLE$' 200
+shot notice-gone
+
+# --- The tray menu; Settings...
+read -r cx cy < <(tray_icon_centre)
+open_tray_menu
+tray_menu_shot
+xdotool key Down Down Return # Show Form, Settings...
+settings=$(window_named '^Settings$')
+sleep 0.2 # painted
+shot settings "$settings"
+
+# --- Edit Gauge Fore Color...: Qt's colour dialog; its HTML field takes the colour.
+# The bars' filled parts in the default colour: the chosen one is to cover as much.
+filled=$(colour_pixels "$win" '#4466a3')
+[ "$filled" -gt 100 ] || fail "only $filled pixels of the bars are filled"
+[ "$(colour_pixels "$win" '#c03030')" -eq 0 ] || fail "the chosen colour is there before it is chosen"
+click_at "$settings" 141 165
+dialog=$(window_named '^Select Color$')
+xdotool key alt+h ctrl+a type '#c03030'
+shot colour-dialog "$dialog"
+xdotool key Return
+window_gone '^Select Color$'
+wait_for_value "$settings_ini" GaugeForeColor '$003030C0'
+bars_in_colour "the new colour"
+shot gauge-colour "$win"
+/usr/bin/python3 "$here/close_window.py" "$settings"
+window_gone '^Settings$'
+
+# --- Stay On Top from the menu.
+open_tray_menu
+xdotool key Down Down Down Return # Show Form, Settings..., Stay On Top
+wait_for_value "$settings_ini" StayOnTop 1
+win=$(gadget_window) # a window that changes its stacking is made anew
+xprop -id "$win" _NET_WM_STATE | grep -q _NET_WM_STATE_ABOVE || fail "not kept on top"
+read -r tx ty _ _ < <(geometry "$win")
+[ "$tx $ty" = "$dx $dy" ] || fail "moved to $tx,$ty when put on top"
+shot stay-on-top
+
+# --- Send Feedback...: "I like it!", a message, Send; the service stores it.
+open_tray_menu
+xdotool key e # S&end Feedback...
+feedback=$(window_named '^Volumetta feedback$')
+read -r _ _ fw fh < <(geometry "$feedback")
+message="Clear at a glance; it keeps to its corner."
+click_at "$feedback" $((fw / 2)) $((fh / 2)) # into the message box
+xdotool type --delay 5 "$message"
+click_at "$feedback" 130 23 # I like it!
+sleep 0.2
+shot feedback "$feedback"
+click_at "$feedback" $((fw - 89)) $((fh - 20)) # Send
+answer=$(window_named '^(Success|Failure)$')
+shot feedback-sent "$answer"
+[ "$(xdotool getwindowname "$answer")" = Success ] || fail "the feedback was not delivered"
+xdotool key Return
+window_gone '^Volumetta feedback$'
+stored=$(sqlite3 "$database" \
+  "SELECT appname || '|' || version || '|' || (feedback = 'I like it!' || char(13) || '$message') FROM feedback")
+[ "$stored" = "OMBRANE - Volumetta|2.0|1" ] || fail "feedback stored: $(sqlite3 "$database" "SELECT * FROM feedback")"
+
+# --- About..., then its OK button.
+open_tray_menu
+xdotool key a # &About...
+about=$(window_named '^About Volumetta$')
+sleep 0.5 # a little of the letter rain
+shot about "$about"
+click_at "$about" 158 284 # OK
+window_gone '^About Volumetta$'
+
+# --- Exit.
+open_tray_menu
+xdotool key x # E&xit
+for _ in $(seq 50); do
+  kill -0 "$program" 2>/dev/null || break
+  sleep 0.1
+done
+kill -0 "$program" 2>/dev/null && fail "Exit did not end the program"
+status=0
+wait "$program" || status=$?
+[ "$status" -eq 0 ] || fail "exit code $status"
+unset 'E2E_PIDS[-1]'
+shot exited
+
+# --- Second start: where it was left, on top, in the chosen colour.
+run_program
+win=$(gadget_window)
+read -r sx sy sw sh < <(geometry "$win")
+[ "$sx $sy $sw $sh" = "$dx $dy $w $h" ] || fail "second start at $sx,$sy ${sw}x$sh, left at $dx,$dy ${w}x$h"
+xprop -id "$win" _NET_WM_STATE | grep -q _NET_WM_STATE_ABOVE || fail "not on top after a restart"
+bars_in_colour "a restart"
+shot second-start
+echo "PASS: walk-through; screenshots in $artifacts"

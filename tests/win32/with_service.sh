@@ -1,0 +1,43 @@
+#!/usr/bin/env bash
+# with_service.sh <service> <sql> <expected> <command...>: runs a Windows test (under Wine)
+# against the maker's service, started natively on free loopback ports in a folder of its
+# own; the addresses go to the test in VOLUMETTA_TEST_HTTP and VOLUMETTA_TEST_HTTPS. Once
+# the test has passed, <sql> on the service's database must print <expected>: what arrived
+# at the service, as it stored it.
+set -euo pipefail
+service="$1"
+sql="$2"
+expected="$3"
+shift 3
+folder="$(mktemp -d)"
+pid=
+cleanup() {
+  [ -n "$pid" ] && kill "$pid" 2>/dev/null && wait "$pid" 2>/dev/null
+  rm -rf "$folder"
+}
+trap cleanup EXIT
+
+cat >"$folder/service.conf" <<CONF
+https_listen = 127.0.0.1:0
+http_listen = 127.0.0.1:0
+published_version = 2.1
+download_url = /download/volumetta/
+released = 2024-06-01
+database = service.sqlite
+CONF
+"$service" --config "$folder/service.conf" >"$folder/output" 2>&1 &
+pid=$!
+for _ in $(seq 200); do
+  grep -q '^ready' "$folder/output" && break
+  kill -0 "$pid" 2>/dev/null || { cat "$folder/output"; exit 1; }
+  sleep 0.1
+done
+grep -q '^ready' "$folder/output" || { echo "the service did not start"; cat "$folder/output"; exit 1; }
+export VOLUMETTA_TEST_HTTP="$(grep -o '^http 127.0.0.1:[0-9]*' "$folder/output" | cut -d' ' -f2)"
+export VOLUMETTA_TEST_HTTPS="$(grep -o '^https 127.0.0.1:[0-9]*' "$folder/output" | cut -d' ' -f2)"
+"$@"
+stored="$(sqlite3 "$folder/service.sqlite" "$sql")"
+if [ "$stored" != "$expected" ]; then
+  printf 'the service stored:\n%s\nexpected:\n%s\n' "$stored" "$expected" >&2
+  exit 1
+fi
