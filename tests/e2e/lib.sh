@@ -158,3 +158,41 @@ pixel() {
   import -window "$1" -depth 8 "$WORK/pixel.png"
   convert "$WORK/pixel.png" -format "%[fx:int(255*p{$2,$3}.r)],%[fx:int(255*p{$2,$3}.g)],%[fx:int(255*p{$2,$3}.b)]" info:
 }
+
+# start_service <service executable>: the maker's service on loopback ports of its own
+# choosing, publishing 2.1, as scripts/run starts it. Sets service_dir, https_address and
+# database.
+start_service() {
+  service_dir="$WORK/service"
+  mkdir -p "$service_dir"
+  cat >"$service_dir/volumetta-service.conf" <<'CONF'
+https_listen = 127.0.0.1:0
+http_listen = 127.0.0.1:0
+published_version = 2.1
+download_url = /download/volumetta/
+released = 2024-06-01
+database = volumetta-service.sqlite
+CONF
+  "$1" --config "$service_dir/volumetta-service.conf" >"$service_dir/service.log" 2>&1 &
+  E2E_PIDS+=($!)
+  for _ in $(seq 100); do
+    grep -q '^ready$' "$service_dir/service.log" && break
+    sleep 0.1
+  done
+  https_address=$(sed -n 's/^https //p' "$service_dir/service.log")
+  [ -n "$https_address" ] || { cat "$service_dir/service.log" >&2; fail "the service did not start"; }
+  database="$service_dir/volumetta-service.sqlite"
+}
+
+# wait_exit_ok <pid>: the program ends by itself, with exit code 0.
+wait_exit_ok() {
+  for _ in $(seq 50); do
+    kill -0 "$1" 2>/dev/null || break
+    sleep 0.1
+  done
+  kill -0 "$1" 2>/dev/null && fail "Exit did not end the program"
+  local status=0
+  wait "$1" || status=$?
+  [ "$status" -eq 0 ] || fail "exit code $status"
+  unset 'E2E_PIDS[-1]'
+}

@@ -37,13 +37,5 @@ read -r nx ny nw nh < <(geometry "$win")
 
 open_menu "$program" "$cx" "$cy"
 xdotool key x # E&xit
-for _ in $(seq 50); do
-  kill -0 "$program" 2>/dev/null || break
-  sleep 0.1
-done
-kill -0 "$program" 2>/dev/null && fail "Exit did not end the program"
-status=0
-wait "$program" || status=$?
-[ "$status" -eq 0 ] || fail "exit code $status"
-unset 'E2E_PIDS[-1]'
+wait_exit_ok "$program"
 echo "PASS: tray menu, stay on top, close and restore, exit"

@@ -7,25 +7,7 @@ source "$(dirname "$0")/lib.sh" "$1"
 artifacts=${2:?the artifacts folder}
 service_exe=${3:?the service executable}
 
-# The maker's service on loopback ports of its own choosing, as scripts/run starts it.
-service_dir="$WORK/service"
-mkdir -p "$service_dir"
-cat >"$service_dir/volumetta-service.conf" <<'CONF'
-https_listen = 127.0.0.1:0
-http_listen = 127.0.0.1:0
-published_version = 2.1
-download_url = /download/volumetta/
-released = 2024-06-01
-database = volumetta-service.sqlite
-CONF
-"$service_exe" --config "$service_dir/volumetta-service.conf" >"$service_dir/service.log" 2>&1 &
-E2E_PIDS+=($!)
-for _ in $(seq 100); do
-  grep -q '^ready$' "$service_dir/service.log" && break
-  sleep 0.1
-done
-https_address=$(sed -n 's/^https //p' "$service_dir/service.log")
-[ -n "$https_address" ] || { cat "$service_dir/service.log" >&2; fail "the service did not start"; }
+start_service "$service_exe"
 
 start_display
 start_tray_host

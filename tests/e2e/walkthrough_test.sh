@@ -13,25 +13,7 @@ rm -rf "$artifacts"
 mkdir -p "$artifacts"
 here=$(dirname "$0")
 
-service_dir="$WORK/service"
-mkdir -p "$service_dir"
-cat >"$service_dir/volumetta-service.conf" <<'CONF'
-https_listen = 127.0.0.1:0
-http_listen = 127.0.0.1:0
-published_version = 2.1
-download_url = /download/volumetta/
-released = 2024-06-01
-database = volumetta-service.sqlite
-CONF
-"$service_exe" --config "$service_dir/volumetta-service.conf" >"$service_dir/service.log" 2>&1 &
-E2E_PIDS+=($!)
-for _ in $(seq 100); do
-  grep -q '^ready$' "$service_dir/service.log" && break
-  sleep 0.1
-done
-https_address=$(sed -n 's/^https //p' "$service_dir/service.log")
-[ -n "$https_address" ] || { cat "$service_dir/service.log" >&2; fail "the service did not start"; }
-database="$service_dir/volumetta-service.sqlite"
+start_service "$service_exe"
 
 start_display
 start_tray_host
@@ -244,15 +226,7 @@ window_gone '^About Volumetta$'
 # --- Exit.
 open_tray_menu
 xdotool key x # E&xit
-for _ in $(seq 50); do
-  kill -0 "$program" 2>/dev/null || break
-  sleep 0.1
-done
-kill -0 "$program" 2>/dev/null && fail "Exit did not end the program"
-status=0
-wait "$program" || status=$?
-[ "$status" -eq 0 ] || fail "exit code $status"
-unset 'E2E_PIDS[-1]'
+wait_exit_ok "$program"
 shot exited
 
 # --- Second start: where it was left, on top, in the chosen colour.
