@@ -97,10 +97,21 @@ void Store::execute(const char* sql) {
     }
 }
 
-void Store::recordCheck(const CheckRecord& r) {
+void Store::inTransaction(const std::function<void()>& write) {
     const std::lock_guard lock(mutex_);
     execute("BEGIN IMMEDIATE");
     try {
+        write();
+        execute("COMMIT");
+    } catch (...) {
+        if (sqlite3_get_autocommit(db_) == 0)
+            sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
+        throw;
+    }
+}
+
+void Store::recordCheck(const CheckRecord& r) {
+    inTransaction([&] {
         Statement s(db_, "INSERT INTO checks (time, appname, version, os, local, guid, howmany)"
                          " VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7)");
         s.bind(1, utcNow());
@@ -111,18 +122,11 @@ void Store::recordCheck(const CheckRecord& r) {
         s.bind(6, r.guid);
         s.bind(7, r.howmany);
         s.run();
-        execute("COMMIT");
-    } catch (...) {
-        if (sqlite3_get_autocommit(db_) == 0)
-            sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
-        throw;
-    }
+    });
 }
 
 void Store::recordFeedback(const FeedbackRecord& r) {
-    const std::lock_guard lock(mutex_);
-    execute("BEGIN IMMEDIATE");
-    try {
+    inTransaction([&] {
         Statement s(db_, "INSERT INTO feedback (time, appname, version, feedback, email)"
                          " VALUES (?1, ?2, ?3, ?4, ?5)");
         s.bind(1, utcNow());
@@ -131,12 +135,7 @@ void Store::recordFeedback(const FeedbackRecord& r) {
         s.bind(4, r.feedback);
         s.bind(5, r.email);
         s.run();
-        execute("COMMIT");
-    } catch (...) {
-        if (sqlite3_get_autocommit(db_) == 0)
-            sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
-        throw;
-    }
+    });
 }
 
 } // namespace service

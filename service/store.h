@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <mutex>
 #include <optional>
 #include <stdexcept>
@@ -42,6 +43,8 @@ public:
 
 private:
     void execute(const char* sql);
+    // Runs `write` as one transaction under the lock: committed whole or rolled back.
+    void inTransaction(const std::function<void()>& write);
     std::mutex mutex_;
     sqlite3* db_ = nullptr;
 };

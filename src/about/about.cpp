@@ -1,6 +1,7 @@
 #include "about/about.h"
 
 #include "app/appstate.h"
+#include "app/gadgetwindow.h"
 #include "app/messagebox.h"
 #include "app/windowdrag.h"
 #include "platform/shell.h"
@@ -50,12 +51,6 @@ QFont FontOf(const char* family, int pixels) {
     QFont font(family);
     font.setPixelSize(pixels);
     return font;
-}
-
-void Colour(QWidget* widget, QPalette::ColorRole role, const QColor& color) {
-    QPalette pal = widget->palette();
-    pal.setColor(role, color);
-    widget->setPalette(pal);
 }
 
 QPixmap RenderPicture(const char* path, QSize size) {
@@ -162,7 +157,7 @@ TAboutBox::TAboutBox(const AppState& state, const platform::Shell& shell, std::s
 
     setFont(FontOf("Tahoma", scale(11)));
     setFixedSize(scale(kDesignClientWidth), scale(kDesignClientHeight));
-    Colour(this, QPalette::Window, Qt::black);
+    SetPaletteColor(this, QPalette::Window, Qt::black);
     // The paint handler covers every pixel it is asked for: the rain's cells from the
     // surface, everything else black.
     setAttribute(Qt::WA_OpaquePaintEvent);
@@ -172,7 +167,7 @@ TAboutBox::TAboutBox(const AppState& state, const platform::Shell& shell, std::s
     name(PanelEgg, "PanelEgg");
     PanelEgg->resize(scale(324), scale(220));
     PanelEgg->setAutoFillBackground(true);
-    Colour(PanelEgg, QPalette::Window, Qt::black);
+    SetPaletteColor(PanelEgg, QPalette::Window, Qt::black);
     PanelEgg->hide();
     ImageEgg = new QLabel(PanelEgg);
     name(ImageEgg, "ImageEgg");
@@ -187,8 +182,8 @@ TAboutBox::TAboutBox(const AppState& state, const platform::Shell& shell, std::s
     Panel1->setFrameStyle(QFrame::Panel | QFrame::Raised);
     Panel1->setLineWidth(1);
     Panel1->setAutoFillBackground(true);
-    Colour(Panel1, QPalette::Window, Qt::black);
-    Colour(Panel1, QPalette::WindowText, Qt::white);
+    SetPaletteColor(Panel1, QPalette::Window, Qt::black);
+    SetPaletteColor(Panel1, QPalette::WindowText, Qt::white);
 
     Image2 = new QLabel(Panel1);
     name(Image2, "Image2");
@@ -212,15 +207,15 @@ TAboutBox::TAboutBox(const AppState& state, const platform::Shell& shell, std::s
     Label2->setWordWrap(true);
     Label2->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     Label2->setFont(FontOf("Tahoma", scale(16)));
-    Colour(Label2, QPalette::WindowText, Qt::white);
+    SetPaletteColor(Label2, QPalette::WindowText, Qt::white);
 
     auto button = [&](const char* n, int left) {
         auto* b = new QPushButton(Panel1);
         name(b, n);
         place(b, left, 226, 122, 33);
         b->setFont(FontOf("Tahoma", scale(16)));
-        Colour(b, QPalette::ButtonText, Qt::white);
-        Colour(b, QPalette::Button, QColor(40, 40, 40));
+        SetPaletteColor(b, QPalette::ButtonText, Qt::white);
+        SetPaletteColor(b, QPalette::Button, QColor(40, 40, 40));
         b->installEventFilter(this);
         return b;
     };
@@ -241,8 +236,8 @@ TAboutBox::TAboutBox(const AppState& state, const platform::Shell& shell, std::s
     link.setUnderline(true);
     Label5->setFont(link);
     Label5->setAutoFillBackground(true);
-    Colour(Label5, QPalette::Window, Qt::black);
-    Colour(Label5, QPalette::WindowText, QColor(0, 255, 0));
+    SetPaletteColor(Label5, QPalette::Window, Qt::black);
+    SetPaletteColor(Label5, QPalette::WindowText, QColor(0, 255, 0));
     Label5->setText(QString::fromStdString(makerHost_));
     Label5->setToolTip(QString::fromStdString("http://" + makerHost_ + "/"));
     Label5->installEventFilter(this);

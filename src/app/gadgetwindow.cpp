@@ -74,6 +74,12 @@ QColor ColorToQColor(std::uint32_t color) {
                   static_cast<int>((color >> 16) & 0xFF));
 }
 
+void SetPaletteColor(QWidget* widget, QPalette::ColorRole role, const QColor& color) {
+    QPalette pal = widget->palette();
+    pal.setColor(role, color);
+    widget->setPalette(pal);
+}
+
 std::uint32_t QColorToColor(const QColor& color) {
     return static_cast<std::uint32_t>(color.red()) |
            (static_cast<std::uint32_t>(color.green()) << 8) |
@@ -117,16 +123,12 @@ int TForm2::ScaleDimension(int x) const {
 
 void TForm2::setColor(std::uint32_t color) {
     color_ = color;
-    QPalette pal = palette();
-    pal.setColor(QPalette::Window, ColorToQColor(color));
-    setPalette(pal);
+    SetPaletteColor(this, QPalette::Window, ColorToQColor(color));
 }
 
 void TForm2::setFontColor(std::uint32_t color) {
     fontColor_ = color;
-    QPalette pal = palette();
-    pal.setColor(QPalette::WindowText, ColorToQColor(color));
-    setPalette(pal);
+    SetPaletteColor(this, QPalette::WindowText, ColorToQColor(color));
 }
 
 int TForm2::FontSize() const {

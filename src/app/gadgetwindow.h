@@ -14,6 +14,9 @@ struct AppState;
 // colour n) as Qt's, and back (always a plain colour).
 QColor ColorToQColor(std::uint32_t color);
 std::uint32_t QColorToColor(const QColor& color);
+
+// Gives one colour role of a widget's palette a new colour.
+void SetPaletteColor(QWidget* widget, QPalette::ColorRole role, const QColor& color);
 class QMenu;
 class QSystemTrayIcon;
 

@@ -318,10 +318,8 @@ void TAppForm::GaugeOlustur() {
             row->setDriveRoot(root);
 
             row->LabelDrive->setFont(Form2->font());
-            QPalette labelColors = row->LabelDrive->palette();
-            labelColors.setColor(QPalette::WindowText,
-                                 Form2->palette().color(QPalette::WindowText));
-            row->LabelDrive->setPalette(labelColors);
+            SetPaletteColor(row->LabelDrive, QPalette::WindowText,
+                            Form2->palette().color(QPalette::WindowText));
 
             row->setGaugeMargins(Form2->ScaleDimension(3), Form2->ScaleDimension(3));
             row->Gauge1->setBackColor(ColorToQColor(state_.GaugeBackColor));

@@ -88,16 +88,12 @@ void TChoicePanel::setCaption(const QString& caption) {
 
 void TChoicePanel::setColor(std::uint32_t color) {
     color_ = color;
-    QPalette pal = palette();
-    pal.setColor(QPalette::Window, ColorToQColor(color));
-    setPalette(pal);
+    SetPaletteColor(this, QPalette::Window, ColorToQColor(color));
 }
 
 void TChoicePanel::setFontColor(std::uint32_t color) {
     fontColor_ = color;
-    QPalette pal = palette();
-    pal.setColor(QPalette::WindowText, ColorToQColor(color));
-    setPalette(pal);
+    SetPaletteColor(this, QPalette::WindowText, ColorToQColor(color));
 }
 
 void TChoicePanel::setLowered(bool lowered) {

@@ -144,9 +144,7 @@ void TSettingsForm::BitBtn1Click() {
     for (int slot = 0; slot < appForm_.GaugeCount; ++slot) {
         QLabel* label = appForm_.Gauges[static_cast<std::size_t>(slot)]->LabelDrive;
         label->setFont(shown);
-        QPalette pal = label->palette();
-        pal.setColor(QPalette::WindowText, ColorToQColor(color));
-        label->setPalette(pal);
+        SetPaletteColor(label, QPalette::WindowText, ColorToQColor(color));
     }
 }
 
