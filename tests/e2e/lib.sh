@@ -57,6 +57,8 @@ start_tray_host() {
 install_program() {
   mkdir -p "$1"
   cp "$VOLUMETTA_BUILT" "$1/volumetta"
+  # It posts to the service through the request helper beside it.
+  cp "$(dirname "$VOLUMETTA_BUILT")/volumetta-fetch" "$1/volumetta-fetch"
 }
 
 # start_program <folder> [command prefix...]: runs the program from that folder.

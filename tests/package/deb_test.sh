@@ -30,6 +30,7 @@ record_version=$(awk -F= '/^\[StringFileInfo/ {s=1} s && $1 == "ProductVersion" 
 # Every file the package holds, and nothing else.
 expected="/usr/bin/license.txt
 /usr/bin/volumetta
+/usr/libexec/volumetta/volumetta-fetch
 /usr/share/applications/volumetta.desktop
 /usr/share/icons/hicolor/128x128/apps/volumetta.png
 /usr/share/icons/hicolor/16x16/apps/volumetta.png
@@ -42,22 +43,24 @@ files=$(dpkg-deb -c "$deb" | awk '$1 !~ /^d/ {sub(/^\./, "", $6); print $6}' | s
 [ "$files" = "$expected" ] || fail "package contents differ:
 $(diff <(echo "$expected") <(echo "$files"))"
 
-# Declared dependencies: the package of each library the executable links directly must be
-# among them (the linker's list, resolved as the loader would and looked up in dpkg).
+# Declared dependencies: the package of each library the program or its request helper links
+# directly must be among them (the linker's list, resolved as the loader would and looked up
+# in dpkg).
 depends=$(dpkg-deb -f "$deb" Depends)
 echo "Depends: $depends"
 depended=$(tr ',|' '\n\n' <<<"$depends" | awk '{print $1}')
 dpkg-deb -x "$deb" "$WORK/extracted"
-exe="$WORK/extracted/usr/bin/volumetta"
-for lib in $(objdump -p "$exe" | awk '/NEEDED/ {print $2}'); do
-  path=$(ldd "$exe" | awk -v l="$lib" '$1 == l {print $3} $1 ~ "/" l "$" {print $1}' | head -n 1)
-  [ -n "$path" ] || fail "$lib is not found on this machine"
-  owner=""
-  for candidate in "$path" "$(realpath "$path")" "${path#/usr}" "/usr$path"; do
-    owner=$(dpkg -S "$candidate" 2>/dev/null | head -n 1 | cut -d: -f1) && [ -n "$owner" ] && break
+for exe in "$WORK"/extracted/usr/bin/volumetta "$WORK"/extracted/usr/libexec/volumetta/volumetta-fetch; do
+  for lib in $(objdump -p "$exe" | awk '/NEEDED/ {print $2}'); do
+    path=$(ldd "$exe" | awk -v l="$lib" '$1 == l {print $3} $1 ~ "/" l "$" {print $1}' | head -n 1)
+    [ -n "$path" ] || fail "$lib is not found on this machine"
+    owner=""
+    for candidate in "$path" "$(realpath "$path")" "${path#/usr}" "/usr$path"; do
+      owner=$(dpkg -S "$candidate" 2>/dev/null | head -n 1 | cut -d: -f1) && [ -n "$owner" ] && break
+    done
+    [ -n "$owner" ] || fail "no package owns $path"
+    grep -Fxq "$owner" <<<"$depended" || fail "$lib comes from $owner, which is not declared"
   done
-  [ -n "$owner" ] || fail "no package owns $path"
-  grep -Fxq "$owner" <<<"$depended" || fail "$lib comes from $owner, which is not declared"
 done
 # ... and every one of them is a package this system has or can get.
 apt-get install --simulate --no-install-recommends "$deb" >"$WORK/apt.log" 2>&1 ||
@@ -74,6 +77,10 @@ dpkg_root=(dpkg --root="$root" --force-not-root --force-depends)
   "install ok installed" ] || fail "not installed: $(dpkg-query --admindir="$root/var/lib/dpkg" -W volumetta)"
 installed="$root/usr/bin"
 [ -x "$installed/volumetta" ] && [ -f "$installed/license.txt" ] || fail "no program and license"
+# The request helper starts from where it is installed and answers in its own words.
+helper="$root/usr/libexec/volumetta/volumetta-fetch"
+said=$(echo "not a request" | "$helper" || true)
+grep -q "unreadable request" <<<"$said" || fail "the installed request helper said: $said"
 desktop-file-validate "$root/usr/share/applications/volumetta.desktop" ||
   fail "the desktop entry is not valid"
 for size in 16 32 48 64 128 256; do

@@ -1,120 +1,129 @@
-#include "platform/httpclient.h"
+#include "platform/linux/httpclient.h"
 
+#include "platform/linux/fetchwire.h"
 #include "platform/linux/textdecode.h"
 
+#include <array>
+#include <cerrno>
+#include <csignal>
 #include <cstdlib>
-#include <curl/curl.h>
-#include <mutex>
+#include <cstring>
+#include <fcntl.h>
+#include <poll.h>
+#include <spawn.h>
+#include <sys/mman.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+extern char** environ;
 
 namespace platform {
 namespace {
 
-void initCurlOnce() {
-    static std::once_flag once;
-    std::call_once(once, [] {
-        if (curl_global_init(CURL_GLOBAL_DEFAULT) != CURLE_OK)
-            throw HttpError("the HTTP library could not be initialised");
-    });
-}
+constexpr char kHelperName[] = "volumetta-fetch";
 
-struct Received {
-    std::string body;
-    bool tooLarge = false;
+// The answer's body plus the reply's few framing fields.
+constexpr std::size_t kMaxReplyBytes = kMaxAnswerBytes + 64 * 1024;
+
+// Owns a file descriptor.
+class Fd {
+public:
+    explicit Fd(int fd = -1) : fd_(fd) {}
+    Fd(const Fd&) = delete;
+    Fd& operator=(const Fd&) = delete;
+    ~Fd() { reset(); }
+    int get() const { return fd_; }
+    void reset() {
+        if (fd_ >= 0)
+            ::close(fd_);
+        fd_ = -1;
+    }
+
+private:
+    int fd_;
 };
 
-std::size_t receive(char* data, std::size_t size, std::size_t count, void* userdata) {
-    auto* received = static_cast<Received*>(userdata);
-    const std::size_t n = size * count;
-    if (received->body.size() + n > kMaxAnswerBytes) {
-        received->tooLarge = true;
-        return 0; // makes libcurl stop with a write error
-    }
-    received->body.append(data, n);
-    return n;
+std::string errorText(int error) {
+    return std::strerror(error);
 }
 
-class CurlClient final : public HttpClient {
+// The request goes in through an anonymous memory file rather than a pipe: the helper reads
+// it at its own pace and the program never blocks on, or is signalled by, a full pipe.
+int requestFile(const std::string& wire) {
+    const int fd = ::memfd_create("volumetta-request", MFD_CLOEXEC);
+    if (fd < 0)
+        throw HttpError("the request could not be prepared: " + errorText(errno));
+    const auto fail = [fd](int error) {
+        ::close(fd);
+        throw HttpError("the request could not be prepared: " + errorText(error));
+    };
+    std::size_t done = 0;
+    while (done < wire.size()) {
+        const ssize_t n = ::write(fd, wire.data() + done, wire.size() - done);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            fail(n < 0 ? errno : ENOSPC);
+        done += static_cast<std::size_t>(n);
+    }
+    if (::lseek(fd, 0, SEEK_SET) != 0)
+        fail(errno);
+    return fd;
+}
+
+class HelperClient final : public HttpClient {
 public:
-    explicit CurlClient(std::string caFile) : caFile_(std::move(caFile)) {}
+    HelperClient(std::string caFile, std::string helper, std::chrono::milliseconds grace)
+        : caFile_(std::move(caFile)), helper_(std::move(helper)), grace_(grace) {}
 
     HttpAnswer post(const HttpPost& request) const override {
         if (request.connectTimeoutMs <= 0 || request.responseTimeoutMs <= 0)
             throw HttpError("the time-outs of a request must be positive");
-        initCurlOnce();
+        if (helper_.empty())
+            throw HttpError(std::string("The request to ") + request.url +
+                            " failed: the request helper " + kHelperName +
+                            " is not installed beside the program.");
 
-        // A new handle for every post: nothing, not even a connection, outlives the call.
-        struct Handle {
-            CURL* curl = curl_easy_init();
-            curl_slist* headers = nullptr;
-            ~Handle() {
-                curl_slist_free_all(headers);
-                curl_easy_cleanup(curl);
-            }
-        } h;
-        if (!h.curl)
-            throw HttpError("the HTTP library could not make a client");
+        const Fd input(requestFile(fetchwire::encodeRequest({request, caFile_})));
+        std::array<int, 2> pipeEnds{};
+        if (::pipe2(pipeEnds.data(), O_CLOEXEC) != 0)
+            throw HttpError("the request helper could not be started: " + errorText(errno));
+        Fd output(pipeEnds[0]);
+        Fd helperOutput(pipeEnds[1]);
 
-        for (const auto& [name, value] : request.headers)
-            append(h.headers, name + ": " + value);
-        append(h.headers, "Content-Type: " + request.contentType);
-        // Without this libcurl waits for a "100 Continue" before sending larger bodies.
-        append(h.headers, "Expect:");
+        const pid_t pid = spawn(input.get(), helperOutput.get());
+        helperOutput.reset();
 
-        char errorText[CURL_ERROR_SIZE] = "";
-        Received received;
-        CURL* c = h.curl;
-        bool ok = curl_easy_setopt(c, CURLOPT_URL, request.url.c_str()) == CURLE_OK;
-        // Each client speaks only its own protocol, so a URL never silently changes clients.
-        ok = ok &&
-             curl_easy_setopt(c, CURLOPT_PROTOCOLS_STR, request.tls ? "https" : "http") == CURLE_OK;
-        ok = ok && curl_easy_setopt(c, CURLOPT_ERRORBUFFER, errorText) == CURLE_OK;
-        ok = ok && curl_easy_setopt(c, CURLOPT_NOSIGNAL, 1L) == CURLE_OK;
-        ok = ok && curl_easy_setopt(c, CURLOPT_HTTPHEADER, h.headers) == CURLE_OK;
-        ok = ok && curl_easy_setopt(c, CURLOPT_POSTFIELDSIZE_LARGE,
-                                    static_cast<curl_off_t>(request.body.size())) == CURLE_OK;
-        ok = ok && curl_easy_setopt(c, CURLOPT_POSTFIELDS, request.body.data()) == CURLE_OK;
-        ok = ok && curl_easy_setopt(c, CURLOPT_WRITEFUNCTION, receive) == CURLE_OK;
-        ok = ok && curl_easy_setopt(c, CURLOPT_WRITEDATA, &received) == CURLE_OK;
-        ok = ok && curl_easy_setopt(c, CURLOPT_MAXFILESIZE_LARGE,
-                                    static_cast<curl_off_t>(kMaxAnswerBytes)) == CURLE_OK;
-        // Connecting (the TLS handshake included) has its own limit; the whole attempt may
-        // take the connect and the response time-out together, never more.
-        ok = ok && curl_easy_setopt(c, CURLOPT_CONNECTTIMEOUT_MS,
-                                    static_cast<long>(request.connectTimeoutMs)) == CURLE_OK;
-        ok = ok && curl_easy_setopt(c, CURLOPT_TIMEOUT_MS,
-                                    static_cast<long>(request.connectTimeoutMs) +
-                                        request.responseTimeoutMs) == CURLE_OK;
-        // The service is asked directly, as the desktop program always did; a proxy from the
-        // environment would also reach loopback addresses through another host.
-        ok = ok && curl_easy_setopt(c, CURLOPT_PROXY, "") == CURLE_OK;
-        ok = ok && curl_easy_setopt(c, CURLOPT_FOLLOWLOCATION, 0L) == CURLE_OK;
-        ok = ok && curl_easy_setopt(c, CURLOPT_SSL_VERIFYPEER, 1L) == CURLE_OK;
-        ok = ok && curl_easy_setopt(c, CURLOPT_SSL_VERIFYHOST, 2L) == CURLE_OK;
-        if (ok && !caFile_.empty()) {
-            ok = curl_easy_setopt(c, CURLOPT_CAINFO, caFile_.c_str()) == CURLE_OK &&
-                 curl_easy_setopt(c, CURLOPT_CAPATH, nullptr) == CURLE_OK;
-        }
-        if (!ok)
-            throw HttpError("the HTTP library refused the request's settings for " + request.url);
+        const auto limit = std::chrono::milliseconds(request.connectTimeoutMs) +
+                           std::chrono::milliseconds(request.responseTimeoutMs) + grace_;
+        std::string wire;
+        const Outcome outcome = collect(output.get(), limit, wire);
+        if (outcome != Outcome::Finished)
+            ::kill(pid, SIGKILL);
+        const int status = reap(pid);
 
-        const CURLcode result = curl_easy_perform(c);
-        if (received.tooLarge || result == CURLE_FILESIZE_EXCEEDED)
+        if (outcome == Outcome::TimedOut)
+            throw HttpError("The request to " + request.url + " failed: no answer within " +
+                            std::to_string(limit.count()) + " ms.");
+        if (outcome == Outcome::TooLarge)
             throw HttpError("The answer from " + request.url + " is larger than " +
                             std::to_string(kMaxAnswerBytes / 1024) + " KiB.");
-        if (result != CURLE_OK)
-            throw HttpError("The request to " + request.url +
-                            " failed: " + (errorText[0] ? errorText : curl_easy_strerror(result)));
 
-        long status = 0;
-        curl_easy_getinfo(c, CURLINFO_RESPONSE_CODE, &status);
-        const char* contentType = nullptr;
-        curl_easy_getinfo(c, CURLINFO_CONTENT_TYPE, &contentType);
+        fetchwire::Reply reply;
+        try {
+            reply = fetchwire::decodeReply(wire);
+        } catch (const std::invalid_argument& e) {
+            throw HttpError("The request to " + request.url + " failed: the request helper " +
+                            describe(status) + " without a readable reply (" + e.what() + ").");
+        }
+        if (!reply.answered)
+            throw HttpError(reply.message);
 
         HttpAnswer answer;
-        answer.status = static_cast<int>(status);
+        answer.status = reply.status;
         try {
-            answer.text = textdecode::toUtf8(received.body,
-                                             textdecode::charsetOf(contentType ? contentType : ""));
+            answer.text = textdecode::toUtf8(reply.body, textdecode::charsetOf(reply.contentType));
         } catch (const std::invalid_argument& e) {
             throw HttpError("The answer from " + request.url + " cannot be read: " + e.what() +
                             ".");
@@ -123,28 +132,120 @@ public:
     }
 
 private:
-    static void append(curl_slist*& list, const std::string& line) {
-        curl_slist* extended = curl_slist_append(list, line.c_str());
-        if (!extended)
-            throw HttpError("the HTTP library ran out of memory");
-        list = extended;
+    enum class Outcome { Finished, TimedOut, TooLarge };
+
+    pid_t spawn(int input, int output) const {
+        posix_spawn_file_actions_t actions;
+        if (int error = posix_spawn_file_actions_init(&actions); error != 0)
+            throw HttpError("the request helper could not be started: " + errorText(error));
+        int error = posix_spawn_file_actions_adddup2(&actions, input, STDIN_FILENO);
+        if (error == 0)
+            error = posix_spawn_file_actions_adddup2(&actions, output, STDOUT_FILENO);
+        // Nothing of the program's own (its display connection, its instance marker) goes
+        // with the helper, whether or not it was opened close-on-exec.
+        if (error == 0)
+            error = posix_spawn_file_actions_addclosefrom_np(&actions, STDERR_FILENO + 1);
+        pid_t pid = -1;
+        char* const argv[] = {const_cast<char*>(helper_.c_str()), nullptr};
+        if (error == 0)
+            error = posix_spawn(&pid, helper_.c_str(), &actions, nullptr, argv, environ);
+        posix_spawn_file_actions_destroy(&actions);
+        if (error != 0)
+            throw HttpError("the request helper " + helper_ +
+                            " could not be started: " + errorText(error));
+        return pid;
+    }
+
+    static Outcome collect(int fd, std::chrono::milliseconds limit, std::string& wire) {
+        const auto deadline = std::chrono::steady_clock::now() + limit;
+        char buffer[16384];
+        for (;;) {
+            const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
+                deadline - std::chrono::steady_clock::now());
+            if (left.count() <= 0)
+                return Outcome::TimedOut;
+            pollfd p{fd, POLLIN, 0};
+            const int ready = ::poll(&p, 1, static_cast<int>(left.count()) + 1);
+            if (ready < 0 && errno == EINTR)
+                continue;
+            if (ready < 0)
+                return Outcome::TimedOut;
+            if (ready == 0)
+                continue;
+            const ssize_t n = ::read(fd, buffer, sizeof buffer);
+            if (n < 0 && (errno == EINTR || errno == EAGAIN))
+                continue;
+            if (n <= 0)
+                return Outcome::Finished;
+            wire.append(buffer, static_cast<std::size_t>(n));
+            if (wire.size() > kMaxReplyBytes)
+                return Outcome::TooLarge;
+        }
+    }
+
+    static int reap(pid_t pid) {
+        int status = 0;
+        while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) {
+        }
+        return status;
+    }
+
+    static std::string describe(int status) {
+        if (WIFSIGNALED(status))
+            return "was stopped by signal " + std::to_string(WTERMSIG(status));
+        return "ended with status " + std::to_string(WEXITSTATUS(status));
     }
 
     std::string caFile_;
+    std::string helper_;
+    std::chrono::milliseconds grace_;
 };
+
+bool isExecutableFile(const std::string& path) {
+    struct stat st {};
+    return ::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode) &&
+           ::access(path.c_str(), X_OK) == 0;
+}
+
+std::string runningExecutable() {
+    std::array<char, 4096> path{};
+    const ssize_t n = ::readlink("/proc/self/exe", path.data(), path.size() - 1);
+    return n > 0 ? std::string(path.data(), static_cast<std::size_t>(n)) : std::string();
+}
+
+// Past its own time-outs, the helper gets this long to start, and to say it gave up.
+constexpr std::chrono::milliseconds kGrace{5000};
 
 } // namespace
 
+std::string findRequestHelper(const std::string& executable) {
+    const auto slash = executable.rfind('/');
+    if (slash == std::string::npos)
+        return {};
+    const std::string folder = executable.substr(0, slash);
+    for (const std::string& candidate :
+         {folder + "/" + kHelperName, folder + "/../libexec/volumetta/" + kHelperName}) {
+        if (isExecutableFile(candidate))
+            return candidate;
+    }
+    return {};
+}
+
+std::unique_ptr<HttpClient> createHelperClient(std::string caFile, std::string helper,
+                                               std::chrono::milliseconds grace) {
+    return std::make_unique<HelperClient>(std::move(caFile), std::move(helper), grace);
+}
+
 std::unique_ptr<HttpClient> createHttpClient(const std::string& caFile) {
-    return std::make_unique<CurlClient>(caFile);
+    return createHelperClient(caFile, findRequestHelper(runningExecutable()), kGrace);
 }
 
 const HttpClient& httpClient() {
-    static const CurlClient client([] {
+    static const std::unique_ptr<HttpClient> client = createHttpClient([] {
         const char* caFile = std::getenv("VOLUMETTA_CA_FILE");
         return std::string(caFile ? caFile : "");
     }());
-    return client;
+    return *client;
 }
 
 } // namespace platform

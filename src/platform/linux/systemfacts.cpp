@@ -3,15 +3,16 @@
 #include "platform/oserror.h"
 #include "platform/unicode.h"
 
+#include <QByteArray>
+#include <QCryptographicHash>
 #include <QLocale>
+#include <QMessageAuthenticationCode>
 #include <QString>
 #include <array>
 #include <cctype>
 #include <cerrno>
 #include <cstdio>
 #include <fcntl.h>
-#include <openssl/evp.h>
-#include <openssl/hmac.h>
 #include <stdexcept>
 #include <unistd.h>
 
@@ -156,22 +157,26 @@ std::string machineGuidFromFile(const std::string& machineIdFile, std::string_vi
     if (!parseId128(text, machineId))
         throw std::runtime_error(machineIdFile + " does not hold a machine id");
 
-    unsigned char mac[EVP_MAX_MD_SIZE];
-    unsigned int macSize = 0;
-    if (!HMAC(EVP_sha256(), machineId.data(), static_cast<int>(machineId.size()), appKey.data(),
-              appKey.size(), mac, &macSize) ||
-        macSize < 16)
+    // Qt's own HMAC: a crypto library loaded for sixteen bytes would stay in memory for good.
+    const auto asBytes = [](const auto& bytes) {
+        return QByteArray(reinterpret_cast<const char*>(bytes.data()),
+                          static_cast<qsizetype>(bytes.size()));
+    };
+    // Keyed with the machine id over the application key, as systemd derives its ids.
+    QByteArray mac = QMessageAuthenticationCode::hash(asBytes(appKey), asBytes(machineId),
+                                                      QCryptographicHash::Sha256);
+    if (mac.size() < 16)
         throw std::runtime_error("the machine id could not be hashed");
 
     // The same shape as systemd's application-specific ids: a version-4, variant-1 GUID.
-    mac[6] = static_cast<unsigned char>((mac[6] & 0x0F) | 0x40);
-    mac[8] = static_cast<unsigned char>((mac[8] & 0x3F) | 0x80);
+    mac[6] = static_cast<char>((mac[6] & 0x0F) | 0x40);
+    mac[8] = static_cast<char>((mac[8] & 0x3F) | 0x80);
     std::string guid;
     char hex[3];
-    for (std::size_t i = 0; i < 16; ++i) {
+    for (qsizetype i = 0; i < 16; ++i) {
         if (i == 4 || i == 6 || i == 8 || i == 10)
             guid += '-';
-        std::snprintf(hex, sizeof hex, "%02x", mac[i]);
+        std::snprintf(hex, sizeof hex, "%02x", static_cast<unsigned char>(mac[i]));
         guid += hex;
     }
     return guid;
