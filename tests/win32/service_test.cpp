@@ -3,8 +3,12 @@
 #include "platform/httpclient.h"
 #include "platform/systeminfo.h"
 
+#include <chrono>
 #include <cstdlib>
+#include <future>
 #include <gtest/gtest.h>
+#include <winsock2.h>
+#include <ws2tcpip.h>
 
 namespace {
 
@@ -53,6 +57,93 @@ TEST(ServiceRequests, AnUntrustedCertificateFailsAndThePlainAttemptAnswers) {
     const std::string answer = PostFormWithFallback(plain + "/php/check2.php", {"cmd=check"}, 3000,
                                                     platform::httpClient());
     EXPECT_FALSE(answer.empty());
+}
+
+// With the service's own certificate as the only authority, HTTPS answers; a certificate
+// from any other authority is refused before the form leaves the machine (the run's database
+// check shows that nothing of it arrived).
+TEST(ServiceRequests, HttpsTrustsOnlyTheAuthoritiesOfItsFile) {
+    const std::string https = env("VOLUMETTA_TEST_HTTPS");
+    ASSERT_FALSE(env("VOLUMETTA_TEST_CA").empty());
+    const auto own = platform::createHttpClient(env("VOLUMETTA_TEST_CA"));
+    std::vector<std::string> form = kForm;
+    form[1] = "appname=over TLS";
+    const std::vector<std::string> lines =
+        SplitLines(PostForm("https://" + https + "/php/check2.php", form, kCheckTimeoutMs, *own));
+    ASSERT_GE(lines.size(), 1u);
+    EXPECT_EQ(GetTagValue(lines[0], "version"), "2.1");
+
+    const auto stranger = platform::createHttpClient(env("VOLUMETTA_TEST_OTHER_CA"));
+    form[1] = "appname=must not arrive";
+    try {
+        PostForm("https://" + https + "/php/check2.php", form, kCheckTimeoutMs, *stranger);
+        ADD_FAILURE() << "a stranger's certificate was trusted";
+    } catch (const platform::HttpError& e) {
+        EXPECT_NE(std::string(e.what()).find("not trusted"), std::string::npos) << e.what();
+    }
+}
+
+TEST(ServiceRequests, AnUnusableFileOfAuthoritiesIsAFailureThatSaysSo) {
+    const std::string url = "https://" + env("VOLUMETTA_TEST_HTTPS") + "/php/check2.php";
+    const struct {
+        std::string file;
+        const char* says;
+    } cases[] = {
+        {env("VOLUMETTA_TEST_FOLDER") + "/absent.pem", "cannot be read"},
+        {env("VOLUMETTA_TEST_FOLDER") + "/service.conf", "holds no certificate"},
+    };
+    for (const auto& c : cases) {
+        const auto client = platform::createHttpClient(c.file);
+        try {
+            PostForm(url, {"cmd=check"}, 3000, *client);
+            ADD_FAILURE() << c.file;
+        } catch (const platform::HttpError& e) {
+            EXPECT_NE(std::string(e.what()).find(c.says), std::string::npos) << e.what();
+        }
+    }
+}
+
+// A server that takes the connection and never answers: the post gives up after its
+// time-outs instead of leaving the update check waiting for good.
+TEST(ServiceRequests, AServerThatNeverAnswersIsAFailure) {
+    WSADATA wsa;
+    ASSERT_EQ(WSAStartup(MAKEWORD(2, 2), &wsa), 0);
+    const SOCKET listener = socket(AF_INET, SOCK_STREAM, IPPROTO_TCP);
+    ASSERT_NE(listener, INVALID_SOCKET);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    int size = sizeof address;
+    // The system completes the connection from the backlog; nothing ever reads or writes.
+    ASSERT_EQ(bind(listener, reinterpret_cast<sockaddr*>(&address), size), 0);
+    ASSERT_EQ(listen(listener, 4), 0);
+    ASSERT_EQ(getsockname(listener, reinterpret_cast<sockaddr*>(&address), &size), 0);
+    const std::string url =
+        "http://127.0.0.1:" + std::to_string(ntohs(address.sin_port)) + "/php/check2.php";
+
+    auto post = std::async(std::launch::async, [&] {
+        platform::HttpPost request;
+        request.url = url;
+        request.contentType = "application/x-www-form-urlencoded";
+        request.body = "cmd=check";
+        request.connectTimeoutMs = 1000;
+        request.responseTimeoutMs = 1000;
+        try {
+            platform::httpClient().post(request);
+        } catch (const platform::HttpError& e) {
+            return std::string(e.what());
+        }
+        return std::string("answered");
+    });
+    // Far beyond the two seconds it may take; a post still waiting then never gives up.
+    if (post.wait_for(std::chrono::seconds(60)) != std::future_status::ready) {
+        ADD_FAILURE() << "the post to a silent server is still waiting";
+        std::_Exit(1);
+    }
+    const std::string outcome = post.get();
+    EXPECT_NE(outcome.find("The request to " + url + " failed"), std::string::npos) << outcome;
+    closesocket(listener);
+    WSACleanup();
 }
 
 TEST(ServiceRequests, ANonexistentPageAndAClosedPortAreFailures) {

@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
 # with_service.sh <service> <sql> <expected> <command...>: runs a Windows test (under Wine)
 # against the maker's service, started natively on free loopback ports in a folder of its
-# own; the addresses go to the test in VOLUMETTA_TEST_HTTP and VOLUMETTA_TEST_HTTPS. Once
+# own; the addresses go to the test in VOLUMETTA_TEST_HTTP and VOLUMETTA_TEST_HTTPS, the
+# service's certificate in VOLUMETTA_TEST_CA, another authority's in VOLUMETTA_TEST_OTHER_CA
+# and the service's folder in VOLUMETTA_TEST_FOLDER. Once
 # the test has passed, <sql> on the service's database must print <expected>: what arrived
 # at the service, as it stored it.
 set -euo pipefail
@@ -35,6 +37,13 @@ done
 grep -q '^ready' "$folder/output" || { echo "the service did not start"; cat "$folder/output"; exit 1; }
 export VOLUMETTA_TEST_HTTP="$(grep -o '^http 127.0.0.1:[0-9]*' "$folder/output" | cut -d' ' -f2)"
 export VOLUMETTA_TEST_HTTPS="$(grep -o '^https 127.0.0.1:[0-9]*' "$folder/output" | cut -d' ' -f2)"
+export VOLUMETTA_TEST_CA="$folder/service.sqlite.crt.pem"
+export VOLUMETTA_TEST_FOLDER="$folder"
+# A certificate for the same addresses from an authority the test must not trust.
+export VOLUMETTA_TEST_OTHER_CA="$folder/stranger.crt.pem"
+openssl req -x509 -newkey rsa:2048 -nodes -keyout "$folder/stranger.key.pem" \
+  -out "$VOLUMETTA_TEST_OTHER_CA" -days 2 -subj /CN=127.0.0.1 \
+  -addext subjectAltName=DNS:localhost,IP:127.0.0.1 2>/dev/null
 "$@"
 stored="$(sqlite3 "$folder/service.sqlite" "$sql")"
 if [ "$stored" != "$expected" ]; then

@@ -1,9 +1,11 @@
 #include "platform/httpclient.h"
 
+#include "platform/win32/trust.h"
 #include "platform/win32/wide.h"
 
 #include <algorithm>
 #include <cctype>
+#include <memory>
 #include <windows.h>
 #include <winhttp.h>
 
@@ -95,9 +97,13 @@ std::wstring queryHeader(HINTERNET request, DWORD which) {
 }
 
 // The system's WinHTTP for both schemes; a session, connection and request of their own for
-// every post. Certificates are checked against the system's store.
+// every post. Certificates are checked against the system's store, or against only the
+// authorities of a file when the client was made with one.
 class WinHttpClient final : public HttpClient {
 public:
+    explicit WinHttpClient(std::shared_ptr<const trust::Authorities> authorities = nullptr)
+        : authorities_(std::move(authorities)) {}
+
     HttpAnswer post(const HttpPost& request) const override {
         if (request.connectTimeoutMs <= 0 || request.responseTimeoutMs <= 0)
             throw HttpError("the time-outs of a request must be positive");
@@ -139,18 +145,45 @@ public:
             throw failure(request);
         // Set on the request too: not every WinHTTP carries the session's time-outs over.
         WinHttpSetTimeouts(r.get(), connect, connect, response, response);
+        // Waiting for the answer's headers has a limit of its own (90 s unless set), apart
+        // from the receive time-out above, which only bounds each read.
+        DWORD responseLimit = static_cast<DWORD>(response);
+        if (!WinHttpSetOption(r.get(), WINHTTP_OPTION_RECEIVE_RESPONSE_TIMEOUT, &responseLimit,
+                              sizeof responseLimit))
+            throw HttpError("the HTTP client refused the time-outs: " + lastErrorText());
         DWORD noRedirects = WINHTTP_DISABLE_REDIRECTS;
         WinHttpSetOption(r.get(), WINHTTP_OPTION_DISABLE_FEATURE, &noRedirects, sizeof noRedirects);
+        const bool ownAuthorities = request.tls && authorities_;
+        if (ownAuthorities) {
+            // WinHTTP would refuse an authority outside the system's store; the chain and
+            // the name are checked below instead, against the file's authorities only.
+            DWORD flags = SECURITY_FLAG_IGNORE_UNKNOWN_CA | SECURITY_FLAG_IGNORE_CERT_CN_INVALID;
+            if (!WinHttpSetOption(r.get(), WINHTTP_OPTION_SECURITY_FLAGS, &flags, sizeof flags))
+                throw failure(request);
+        }
 
         std::string headers;
         for (const auto& [name, value] : request.headers)
             headers += name + ": " + value + "\r\n";
         headers += "Content-Type: " + request.contentType + "\r\n";
         const std::wstring headerText = wide::fromUtf8(headers);
+        // The headers first (this connects and shakes hands), the form only once the server
+        // is known to be the one it claims to be.
         const auto bodySize = static_cast<DWORD>(request.body.size());
         if (!WinHttpSendRequest(r.get(), headerText.c_str(), static_cast<DWORD>(-1),
-                                const_cast<char*>(request.body.data()), bodySize, bodySize, 0) ||
-            !WinHttpReceiveResponse(r.get(), nullptr))
+                                WINHTTP_NO_REQUEST_DATA, 0, bodySize, 0))
+            throw failure(request);
+        if (ownAuthorities)
+            checkServer(r.get(), host, request);
+        DWORD sent = 0;
+        while (sent < bodySize) {
+            DWORD written = 0;
+            if (!WinHttpWriteData(r.get(), request.body.data() + sent, bodySize - sent, &written) ||
+                written == 0)
+                throw failure(request);
+            sent += written;
+        }
+        if (!WinHttpReceiveResponse(r.get(), nullptr))
             throw failure(request);
 
         DWORD status = 0;
@@ -192,6 +225,18 @@ public:
     }
 
 private:
+    void checkServer(HINTERNET r, const std::wstring& host, const HttpPost& request) const {
+        PCCERT_CONTEXT certificate = nullptr;
+        DWORD size = sizeof certificate;
+        if (!WinHttpQueryOption(r, WINHTTP_OPTION_SERVER_CERT_CONTEXT, &certificate, &size) ||
+            !certificate)
+            throw failure(request);
+        const std::string problem = authorities_->check(certificate, host);
+        CertFreeCertificateContext(certificate);
+        if (!problem.empty())
+            throw HttpError("The request to " + request.url + " failed: " + problem + ".");
+    }
+
     static std::wstring decode(const std::string& bytes, UINT codePage) {
         if (bytes.empty())
             return {};
@@ -205,19 +250,32 @@ private:
     static HttpError failure(const HttpPost& request) {
         return HttpError("The request to " + request.url + " failed: " + lastErrorText());
     }
+
+    std::shared_ptr<const trust::Authorities> authorities_;
 };
+
+std::unique_ptr<WinHttpClient> makeClient(const std::string& caFile) {
+    if (caFile.empty())
+        return std::make_unique<WinHttpClient>();
+    return std::make_unique<WinHttpClient>(std::make_shared<const trust::Authorities>(caFile));
+}
 
 } // namespace
 
-std::unique_ptr<HttpClient> createHttpClient(const std::string&) {
-    // WinHTTP checks certificates against the system's store only; there is no file of
-    // authorities to hand it.
-    return std::make_unique<WinHttpClient>();
+std::unique_ptr<HttpClient> createHttpClient(const std::string& caFile) {
+    return makeClient(caFile);
 }
 
 const HttpClient& httpClient() {
-    static const WinHttpClient client;
-    return client;
+    static const std::unique_ptr<WinHttpClient> client = makeClient([] {
+        const DWORD n = GetEnvironmentVariableW(L"VOLUMETTA_CA_FILE", nullptr, 0);
+        if (n == 0)
+            return std::string();
+        std::wstring value(n, L'\0');
+        value.resize(GetEnvironmentVariableW(L"VOLUMETTA_CA_FILE", value.data(), n));
+        return wide::toUtf8(value);
+    }());
+    return *client;
 }
 
 } // namespace platform
