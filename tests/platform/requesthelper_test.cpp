@@ -180,15 +180,25 @@ TEST_F(FakeHelper, EveryWayItFailsIsAFailureThatSaysWhy) {
     EXPECT_NE(failureOf(dir_.path() + "/absent").find("could not be started"), std::string::npos);
 }
 
-TEST_F(FakeHelper, OneThatNeverAnswersIsKilled) {
+TEST_F(FakeHelper, OneThatNeverFinishesIsKilled) {
     const std::string pidFile = dir_.path() + "/pid";
-    const std::string path = helper("echo $$ > '" + pidFile + "'\nexec sleep 60\n");
-    // 100 ms to connect, 200 ms to answer, 100 ms of grace.
-    EXPECT_NE(failureOf(path, 100ms).find("no answer within 400 ms"), std::string::npos);
-    const pid_t pid = std::stoi(readFile(pidFile));
-    // Killed and reaped: not even a zombie is left.
-    EXPECT_EQ(::kill(pid, 0), -1);
-    EXPECT_EQ(errno, ESRCH);
+    const struct {
+        const char* script;
+        const char* says;
+    } cases[] = {
+        // 100 ms to connect, 200 ms to answer, 100 ms of grace.
+        {"exec sleep 60\n", "no answer within 400 ms"},
+        // Its output closed, so the reply looks complete, but still running.
+        {"exec sleep 60 >&-\n", "stopped by signal 9"},
+    };
+    for (const auto& c : cases) {
+        const std::string path = helper("echo $$ > '" + pidFile + "'\n" + c.script);
+        EXPECT_NE(failureOf(path, 100ms).find(c.says), std::string::npos) << c.script;
+        const pid_t pid = std::stoi(readFile(pidFile));
+        // Killed and reaped: not even a zombie is left.
+        EXPECT_EQ(::kill(pid, 0), -1) << c.script;
+        EXPECT_EQ(errno, ESRCH) << c.script;
+    }
 }
 
 TEST(RequestHelper, IsFoundBesideTheProgramOrWhereItIsInstalled) {

@@ -3,9 +3,9 @@
 // gadget that stays on the desktop all day never maps them.
 
 #include "platform/linux/curlpost.h"
+#include "platform/linux/fdio.h"
 #include "platform/linux/fetchwire.h"
 
-#include <cerrno>
 #include <csignal>
 #include <cstdio>
 #include <exception>
@@ -16,35 +16,6 @@ namespace {
 
 // A request is a form of a few fields; anything near this is not from the program.
 constexpr std::size_t kMaxRequestBytes = 4 * 1024 * 1024;
-
-bool readAll(int fd, std::string& out) {
-    char buffer[16384];
-    for (;;) {
-        const ssize_t n = ::read(fd, buffer, sizeof buffer);
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n < 0)
-            return false;
-        if (n == 0)
-            return true;
-        out.append(buffer, static_cast<std::size_t>(n));
-        if (out.size() > kMaxRequestBytes)
-            return false;
-    }
-}
-
-bool writeAll(int fd, const std::string& data) {
-    std::size_t done = 0;
-    while (done < data.size()) {
-        const ssize_t n = ::write(fd, data.data() + done, data.size() - done);
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n <= 0)
-            return false;
-        done += static_cast<std::size_t>(n);
-    }
-    return true;
-}
 
 fetchwire::Reply failure(std::string message) {
     fetchwire::Reply reply;
@@ -61,7 +32,7 @@ int main() {
     std::string input;
     fetchwire::Reply reply;
     int status = 0;
-    if (!readAll(STDIN_FILENO, input)) {
+    if (!fdio::readAll(STDIN_FILENO, input, kMaxRequestBytes)) {
         reply = failure("the request helper could not read its request");
         status = 2;
     } else {
@@ -76,5 +47,5 @@ int main() {
             reply = failure(e.what());
         }
     }
-    return writeAll(STDOUT_FILENO, fetchwire::encodeReply(reply)) ? status : 3;
+    return fdio::writeAll(STDOUT_FILENO, fetchwire::encodeReply(reply)) ? status : 3;
 }

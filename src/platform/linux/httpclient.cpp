@@ -1,10 +1,13 @@
 #include "platform/linux/httpclient.h"
 
+#include "platform/linux/fdio.h"
 #include "platform/linux/fetchwire.h"
 #include "platform/linux/textdecode.h"
 
+#include <algorithm>
 #include <array>
 #include <cerrno>
+#include <climits>
 #include <csignal>
 #include <cstdlib>
 #include <cstring>
@@ -54,21 +57,11 @@ int requestFile(const std::string& wire) {
     const int fd = ::memfd_create("volumetta-request", MFD_CLOEXEC);
     if (fd < 0)
         throw HttpError("the request could not be prepared: " + errorText(errno));
-    const auto fail = [fd](int error) {
+    if (!fdio::writeAll(fd, wire) || ::lseek(fd, 0, SEEK_SET) != 0) {
+        const int error = errno;
         ::close(fd);
         throw HttpError("the request could not be prepared: " + errorText(error));
-    };
-    std::size_t done = 0;
-    while (done < wire.size()) {
-        const ssize_t n = ::write(fd, wire.data() + done, wire.size() - done);
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n <= 0)
-            fail(n < 0 ? errno : ENOSPC);
-        done += static_cast<std::size_t>(n);
     }
-    if (::lseek(fd, 0, SEEK_SET) != 0)
-        fail(errno);
     return fd;
 }
 
@@ -97,11 +90,10 @@ public:
 
         const auto limit = std::chrono::milliseconds(request.connectTimeoutMs) +
                            std::chrono::milliseconds(request.responseTimeoutMs) + grace_;
+        const auto deadline = std::chrono::steady_clock::now() + limit;
         std::string wire;
-        const Outcome outcome = collect(output.get(), limit, wire);
-        if (outcome != Outcome::Finished)
-            ::kill(pid, SIGKILL);
-        const int status = reap(pid);
+        const Outcome outcome = collect(output.get(), deadline, wire);
+        const int status = reap(pid, outcome == Outcome::Finished ? deadline : Clock::now());
 
         if (outcome == Outcome::TimedOut)
             throw HttpError("The request to " + request.url + " failed: no answer within " +
@@ -156,8 +148,9 @@ private:
         return pid;
     }
 
-    static Outcome collect(int fd, std::chrono::milliseconds limit, std::string& wire) {
-        const auto deadline = std::chrono::steady_clock::now() + limit;
+    using Clock = std::chrono::steady_clock;
+
+    static Outcome collect(int fd, Clock::time_point deadline, std::string& wire) {
         char buffer[16384];
         for (;;) {
             const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
@@ -165,7 +158,8 @@ private:
             if (left.count() <= 0)
                 return Outcome::TimedOut;
             pollfd p{fd, POLLIN, 0};
-            const int ready = ::poll(&p, 1, static_cast<int>(left.count()) + 1);
+            const int ready =
+                ::poll(&p, 1, static_cast<int>(std::min<long long>(left.count() + 1, INT_MAX)));
             if (ready < 0 && errno == EINTR)
                 continue;
             if (ready < 0)
@@ -183,8 +177,20 @@ private:
         }
     }
 
-    static int reap(pid_t pid) {
+    // Waits for the helper until `deadline`, then kills it: one that has closed its output
+    // but goes on running must not hold the post up either.
+    static int reap(pid_t pid, Clock::time_point deadline) {
         int status = 0;
+        for (;;) {
+            const pid_t done = ::waitpid(pid, &status, WNOHANG);
+            if (done == pid || (done < 0 && errno != EINTR))
+                return status;
+            if (done == 0 && Clock::now() >= deadline)
+                break;
+            if (done == 0)
+                ::usleep(2000);
+        }
+        ::kill(pid, SIGKILL);
         while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) {
         }
         return status;

@@ -1,5 +1,6 @@
 #include "platform/profilestore.h"
 
+#include "platform/linux/fdio.h"
 #include "platform/linux/profiletext.h"
 
 #include <atomic>
@@ -28,18 +29,6 @@ bool readAll(int fd, std::string& out) {
         out.append(buffer, static_cast<std::size_t>(n));
         at += n;
     }
-}
-
-bool writeAll(int fd, std::string_view data) {
-    while (!data.empty()) {
-        const ssize_t n = ::write(fd, data.data(), data.size());
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n <= 0)
-            return false;
-        data.remove_prefix(static_cast<std::size_t>(n));
-    }
-    return true;
 }
 
 // Holds an exclusive lock on the folder of a profile file for one read-modify-write. The
@@ -130,7 +119,7 @@ public:
         const int out = createSibling(fileName, temp);
         if (out < 0)
             return false;
-        const bool written = writeAll(out, updated) &&
+        const bool written = fdio::writeAll(out, updated) &&
                              (!exists || ::fchmod(out, current.st_mode & 07777) == 0) &&
                              ::fdatasync(out) == 0;
         if (::close(out) != 0 || !written || ::rename(temp.c_str(), fileName.c_str()) != 0) {

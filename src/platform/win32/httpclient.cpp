@@ -1,5 +1,6 @@
 #include "platform/httpclient.h"
 
+#include "platform/win32/systemtext.h"
 #include "platform/win32/trust.h"
 #include "platform/win32/wide.h"
 
@@ -29,18 +30,8 @@ private:
 
 std::string lastErrorText() {
     const DWORD code = GetLastError();
-    wchar_t* text = nullptr;
-    // WinHTTP's own errors have their texts in winhttp.dll, not in the system's table.
-    const DWORD n = FormatMessageW(FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_HMODULE |
-                                       FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS,
-                                   GetModuleHandleW(L"winhttp.dll"), code, 0,
-                                   reinterpret_cast<wchar_t*>(&text), 0, nullptr);
-    std::wstring message = n ? std::wstring(text, n) : std::wstring();
-    if (text)
-        LocalFree(text);
-    while (!message.empty() && (message.back() == L'\n' || message.back() == L'\r'))
-        message.pop_back();
-    return message.empty() ? "error " + std::to_string(code) : wide::toUtf8(message);
+    const std::string message = systemText(code, GetModuleHandleW(L"winhttp.dll"));
+    return message.empty() ? "error " + std::to_string(code) : message;
 }
 
 std::string lower(std::string s) {

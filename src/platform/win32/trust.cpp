@@ -1,5 +1,6 @@
 #include "platform/win32/trust.h"
 
+#include "platform/win32/systemtext.h"
 #include "platform/win32/wide.h"
 
 #include <algorithm>
@@ -12,16 +13,8 @@ namespace trust {
 namespace {
 
 std::string errorText(DWORD code) {
-    wchar_t* text = nullptr;
-    const DWORD n = FormatMessageW(FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM |
-                                       FORMAT_MESSAGE_IGNORE_INSERTS,
-                                   nullptr, code, 0, reinterpret_cast<wchar_t*>(&text), 0, nullptr);
-    std::wstring message = n ? std::wstring(text, n) : std::wstring();
-    if (text)
-        LocalFree(text);
-    while (!message.empty() && (message.back() == L'\n' || message.back() == L'\r'))
-        message.pop_back();
-    return message.empty() ? "error " + std::to_string(code) : wide::toUtf8(message);
+    const std::string message = platform::systemText(code);
+    return message.empty() ? "error " + std::to_string(code) : message;
 }
 
 bool readFile(const std::string& path, std::string& out) {
