@@ -5,6 +5,7 @@
 
 #include <atomic>
 #include <cerrno>
+#include <cstdint>
 #include <fcntl.h>
 #include <string>
 #include <sys/file.h>
@@ -13,23 +14,6 @@
 
 namespace platform {
 namespace {
-
-bool readAll(int fd, std::string& out) {
-    out.clear();
-    char buffer[8192];
-    off_t at = 0;
-    for (;;) {
-        const ssize_t n = ::pread(fd, buffer, sizeof buffer, at);
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n < 0)
-            return false;
-        if (n == 0)
-            return true;
-        out.append(buffer, static_cast<std::size_t>(n));
-        at += n;
-    }
-}
 
 // Holds an exclusive lock on the folder of a profile file for one read-modify-write. The
 // folder is the one thing that keeps its identity while writers rename new files into it;
@@ -81,7 +65,7 @@ public:
         if (fd < 0)
             return fallback;
         std::string text;
-        const bool ok = readAll(fd, text);
+        const bool ok = fdio::readAll(fd, text, SIZE_MAX);
         ::close(fd);
         if (!ok)
             return fallback;
@@ -104,7 +88,7 @@ public:
             const int in = ::open(fileName.c_str(), O_RDONLY | O_CLOEXEC);
             if (in < 0)
                 return false;
-            const bool read = readAll(in, text);
+            const bool read = fdio::readAll(in, text, SIZE_MAX);
             ::close(in);
             if (!read)
                 return false;
