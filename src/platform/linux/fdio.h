@@ -6,6 +6,20 @@
 
 namespace fdio {
 
+// Owns a file descriptor: closes it when it goes, or on reset().
+class Fd {
+public:
+    explicit Fd(int fd = -1) : fd_(fd) {}
+    Fd(const Fd&) = delete;
+    Fd& operator=(const Fd&) = delete;
+    ~Fd() { reset(); }
+    int get() const { return fd_; }
+    void reset();
+
+private:
+    int fd_;
+};
+
 // All of `data`, through interrupted and partial writes. False, with errno set (ENOSPC
 // for a write that took nothing), when the descriptor takes no more.
 bool writeAll(int fd, std::string_view data);

@@ -29,23 +29,7 @@ constexpr char kHelperName[] = "volumetta-fetch";
 // The answer's body plus the reply's few framing fields.
 constexpr std::size_t kMaxReplyBytes = kMaxAnswerBytes + 64 * 1024;
 
-// Owns a file descriptor.
-class Fd {
-public:
-    explicit Fd(int fd = -1) : fd_(fd) {}
-    Fd(const Fd&) = delete;
-    Fd& operator=(const Fd&) = delete;
-    ~Fd() { reset(); }
-    int get() const { return fd_; }
-    void reset() {
-        if (fd_ >= 0)
-            ::close(fd_);
-        fd_ = -1;
-    }
-
-private:
-    int fd_;
-};
+using fdio::Fd;
 
 std::string errorText(int error) {
     return std::strerror(error);

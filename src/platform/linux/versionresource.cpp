@@ -1,5 +1,6 @@
 #include "platform/versionresource.h"
 
+#include "platform/linux/fdio.h"
 #include "platform/oserror.h"
 
 #include <cerrno>
@@ -15,20 +16,7 @@ namespace {
 // The section the build stores the version record in (see resources/volumetta.version).
 constexpr char kSectionName[] = ".volumetta_version";
 
-class Fd {
-public:
-    explicit Fd(int fd) : fd_(fd) {}
-    ~Fd() {
-        if (fd_ >= 0)
-            ::close(fd_);
-    }
-    Fd(const Fd&) = delete;
-    Fd& operator=(const Fd&) = delete;
-    int get() const { return fd_; }
-
-private:
-    int fd_;
-};
+using fdio::Fd;
 
 void readExactly(int fd, void* into, std::size_t size, off_t at) {
     auto* p = static_cast<char*>(into);
