@@ -1,10 +1,8 @@
 // What one refresh tick costs next to the system calls it cannot avoid, for 1, 8 and 26
 // drives. The machine has fewer drives than that, so the extra drives are the root volume
 // under other names: every name still costs its own space queries.
-#include "app/application.h"
-#include "app/appstate.h"
+#include "app/appcontroller.h"
 #include "app/gadgetwindow.h"
-#include "app/main.h"
 #include "platform/clock.h"
 #include "platform/filesystem.h"
 #include "platform/httpclient.h"
@@ -16,6 +14,8 @@
 #include "platform/systeminfo.h"
 #include "platform/versionresource.h"
 #include "platform/volumes.h"
+#include "settings/appstate.h"
+#include "ui/application.h"
 
 #include <QCoreApplication>
 #include <QTimer>
@@ -50,7 +50,7 @@ private:
 
 // A tick cannot do without asking whether the mount table changed and one space query per
 // drive.
-void BM_BareSystemCalls(benchmark::State& state) {
+void bareSystemCallsBenchmark(benchmark::State& state) {
     const auto drives = static_cast<int>(state.range(0));
     const int table = ::open("/proc/self/mountinfo", O_RDONLY | O_CLOEXEC);
     for (auto _ : state) {
@@ -64,34 +64,35 @@ void BM_BareSystemCalls(benchmark::State& state) {
     }
     ::close(table);
 }
-BENCHMARK(BM_BareSystemCalls)->Arg(1)->Arg(8)->Arg(26);
+BENCHMARK(bareSystemCallsBenchmark)->Arg(1)->Arg(8)->Arg(26);
 
 // What reading the mount table costs, which a tick now does only when the table changed.
-void BM_MountTableRead(benchmark::State& state) {
+void mountTableReadBenchmark(benchmark::State& state) {
     for (auto _ : state)
         benchmark::DoNotOptimize(mountinfo::drives(volumefacts::readMountTable()));
 }
-BENCHMARK(BM_MountTableRead);
+BENCHMARK(mountTableReadBenchmark);
 
-void BM_RefreshTick(benchmark::State& state) {
+void refreshTickBenchmark(benchmark::State& state) {
     RootVolumeNTimes volumes(static_cast<int>(state.range(0)));
     AppState app;
-    TAppForm form(app, {platform::fileSystem(), platform::profileStore(),
-                        platform::versionResource(), volumes, platform::locale(), platform::shell(),
-                        platform::httpClient(), platform::systemInfo(), platform::clock()});
+    AppController controller(app, {platform::fileSystem(), platform::profileStore(),
+                                   platform::versionResource(), volumes, platform::locale(),
+                                   platform::shell(), platform::httpClient(),
+                                   platform::systemInfo(), platform::clock()});
     // The update check is no part of a refresh tick, and a benchmark asks no service.
-    form.TimerChecker->stop();
-    if (!form.Form2 || form.GaugeCount != state.range(0)) {
+    controller.updateCheckTimer()->stop();
+    if (!controller.gadget() || controller.rows().count() != state.range(0)) {
         state.SkipWithError("start-up failed");
         return;
     }
     QCoreApplication::processEvents();
     for (auto _ : state) {
-        form.Timer1Timer();
+        controller.refreshDrives();
         QCoreApplication::processEvents(); // the repaint
     }
 }
-BENCHMARK(BM_RefreshTick)->Arg(1)->Arg(8)->Arg(26);
+BENCHMARK(refreshTickBenchmark)->Arg(1)->Arg(8)->Arg(26);
 
 } // namespace
 
@@ -99,8 +100,8 @@ int main(int argc, char** argv) {
     // An offscreen window still paints; no display is needed.
     qputenv("QT_QPA_PLATFORM", "offscreen");
     qputenv("QT_ENABLE_HIGHDPI_SCALING", "0");
-    TApplication app(argc, argv);
-    app.Title = "Volumetta";
+    Application app(argc, argv);
+    app.setTitle("Volumetta");
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();

@@ -3,14 +3,15 @@
 // The whole program started in-process on a folder of the test's own, with the machine's
 // drives replaced where a test needs drives the machine does not have.
 
-#include "app/appstate.h"
+#include "app/appcontroller.h"
 #include "app/gadgetwindow.h"
-#include "app/main.h"
 #include "fixtures.h"
 #include "offline.h"
 #include "platform/clock.h"
 #include "platform/profilestore.h"
 #include "platform/systeminfo.h"
+#include "settings/appstate.h"
+#include "tray/traymenu.h"
 
 #include <QFile>
 #include <QTemporaryDir>
@@ -24,7 +25,7 @@ struct Program {
     fixtures::Locale locale;
     fixtures::Shell shell;
     AppState state;
-    std::unique_ptr<TAppForm> form;
+    std::unique_ptr<AppController> controller;
 
     QString settingsPath() const { return dir.filePath("settings.ini"); }
     // A settings file as a user might have left it.
@@ -42,11 +43,11 @@ struct Program {
                                                    "<absent>");
     }
     void start() {
-        form = std::make_unique<TAppForm>(
+        controller = std::make_unique<AppController>(
             state,
             StartupServices{files, platform::profileStore(), record, volumes, locale, shell,
                             fixtures::noNetwork(), platform::systemInfo(), platform::clock()});
     }
-    TForm2& gadget() const { return *form->Form2; }
-    int dim(int x) const { return form->Form2->ScaleDimension(x); }
+    GadgetWindow& gadget() const { return *controller->gadget(); }
+    int dim(int x) const { return controller->gadget()->scaleDimension(x); }
 };

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "app/application.h"
-#include "app/messagebox.h"
-#include "app/shell.h"
+#include "ui/application.h"
+#include "ui/messagebox.h"
+#include "ui/windowrules.h"
 
 #include <QTest>
 #include <vector>
@@ -12,8 +12,8 @@
 #define VOLUMETTA_WIDGET_TEST_MAIN(TestClass)                                                      \
     int main(int argc, char** argv) {                                                              \
         qputenv("QT_ENABLE_HIGHDPI_SCALING", "0");                                                 \
-        TApplication app(argc, argv);                                                              \
-        app.Title = kApplicationTitle;                                                             \
+        Application app(argc, argv);                                                               \
+        app.setTitle(kApplicationTitle);                                                           \
         app.setQuitOnLastWindowClosed(false);                                                      \
         TestClass test;                                                                            \
         return QTest::qExec(&test, argc, argv);                                                    \

@@ -5,25 +5,25 @@
 
 namespace {
 
-RainColor Green(int b) {
+RainColor green(int b) {
     return {b * 150 / 255, b, b * 100 / 255};
 }
 
-int Strength(int brightness) {
+int strength(int brightness) {
     return brightness * 255 / 100;
 }
 
 } // namespace
 
-RainColor HeadColor(int brightness) {
-    return Green(Strength(brightness));
+RainColor headColor(int brightness) {
+    return green(strength(brightness));
 }
 
-RainColor TrailColor(int brightness) {
-    return Green(Strength(brightness) / 3);
+RainColor trailColor(int brightness) {
+    return green(strength(brightness) / 3);
 }
 
-RandomSource SystemRandom() {
+RandomSource systemRandom() {
     auto engine = std::make_shared<std::mt19937>(std::random_device{}());
     return [engine](int range) {
         if (range <= 0)
@@ -32,7 +32,7 @@ RandomSource SystemRandom() {
     };
 }
 
-void DrawDropChar(RainSurface& surface, const TDrop& drop, char letter, int matrixHeight) {
+void drawDrop(RainSurface& surface, const RainDrop& drop, char letter, int matrixHeight) {
     // The tail is erased well above the head, so a long green streak stays behind each
     // drop; on a short grid the count wraps round from the top to the bottom.
     int e = drop.row - 40;
@@ -40,8 +40,8 @@ void DrawDropChar(RainSurface& surface, const TDrop& drop, char letter, int matr
         e += matrixHeight + 1;
     surface.eraseCell(drop.column, e);
     if (drop.row > 0)
-        surface.drawLetter(drop.column, drop.row - 1, letter, TrailColor(drop.brightness));
-    surface.drawLetter(drop.column, drop.row, letter, HeadColor(drop.brightness));
+        surface.drawLetter(drop.column, drop.row - 1, letter, trailColor(drop.brightness));
+    surface.drawLetter(drop.column, drop.row, letter, headColor(drop.brightness));
 }
 
 LetterRain::LetterRain(RandomSource random) : random_(std::move(random)) {}
@@ -50,29 +50,29 @@ int LetterRain::random(int range) const {
     return range > 0 ? random_(range) : 0;
 }
 
-void LetterRain::StartMatrix(int outerWidth, int outerHeight) {
+void LetterRain::start(int outerWidth, int outerHeight) {
     stepCount_ = 0;
     bitmapWidth_ = outerWidth;
     bitmapHeight_ = outerHeight;
-    InitMatrix();
+    reseed();
 }
 
-void LetterRain::InitMatrix() {
-    matrixWidth_ = bitmapWidth_ / charWidth;
-    matrixHeight_ = bitmapHeight_ / charHeight;
-    SeedDrops();
+void LetterRain::reseed() {
+    matrixWidth_ = bitmapWidth_ / kCharWidth;
+    matrixHeight_ = bitmapHeight_ / kCharHeight;
+    seedDrops();
 }
 
-void LetterRain::SeedDrops() {
+void LetterRain::seedDrops() {
     drops_.clear();
     for (int i = 0; i < 2 * matrixWidth_; ++i)
-        AddDrop();
+        addDrop();
 }
 
-void LetterRain::AddDrop() {
+void LetterRain::addDrop() {
     if (dropCount() >= kMaxDrops || matrixWidth_ <= 0)
         return;
-    TDrop drop;
+    RainDrop drop;
     drop.column = dropCount() % matrixWidth_;
     drop.row = random(matrixHeight_);
     drop.speed = random(3) + 1;
@@ -80,12 +80,12 @@ void LetterRain::AddDrop() {
     drops_.push_back(drop);
 }
 
-void LetterRain::StepMatrix(RainSurface& surface) {
-    const int letters = static_cast<int>(matrixChars.size());
-    for (TDrop& drop : drops_) {
-        if (letters > 0)
-            DrawDropChar(surface, drop, matrixChars[static_cast<std::size_t>(random(letters))],
-                         matrixHeight_);
+void LetterRain::step(RainSurface& surface) {
+    const int letterCount = static_cast<int>(letters_.size());
+    for (RainDrop& drop : drops_) {
+        if (letterCount > 0)
+            drawDrop(surface, drop, letters_[static_cast<std::size_t>(random(letterCount))],
+                     matrixHeight_);
         if (stepCount_ % drop.speed == 0) {
             ++drop.row;
             if (drop.row > matrixHeight_ + 1) {

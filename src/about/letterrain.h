@@ -3,18 +3,19 @@
 #include <cstdint>
 #include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
 // The about window's rain of falling letters, without a window: the window hands in its
 // outer size and a surface, and draws exactly what the rain asks for.
 
 // One falling column head.
-struct TDrop {
+struct RainDrop {
     std::int32_t column = 0;
     std::int32_t row = 0;        // 0 to matrixHeight + 1
     std::int32_t speed = 1;      // moves down one row on every speed-th step
     std::int32_t brightness = 0; // 0 to 99
-    bool operator==(const TDrop&) const = default;
+    bool operator==(const RainDrop&) const = default;
 };
 
 struct RainColor {
@@ -25,14 +26,14 @@ struct RainColor {
 };
 
 // The head letter's green, and the trail's at a third of its strength.
-RainColor HeadColor(int brightness);
-RainColor TrailColor(int brightness);
+RainColor headColor(int brightness);
+RainColor trailColor(int brightness);
 
 // A whole number from 0 to range - 1; 0 when range is not positive.
 using RandomSource = std::function<int(int range)>;
-RandomSource SystemRandom();
+RandomSource systemRandom();
 
-// Where the rain draws, in letter cells of charWidth by charHeight pixels.
+// Where the rain draws, in letter cells of kCharWidth by kCharHeight pixels.
 class RainSurface {
 public:
     virtual ~RainSurface() = default;
@@ -44,28 +45,29 @@ public:
 
 // One drop's drawing for this step: erases the cell 40 rows above the head (counting round
 // from the grid's top to its bottom), then draws the trail one row above and the head.
-void DrawDropChar(RainSurface& surface, const TDrop& drop, char letter, int matrixHeight);
+void drawDrop(RainSurface& surface, const RainDrop& drop, char letter, int matrixHeight);
 
 class LetterRain {
 public:
     static constexpr int kMaxDrops = 5000;
-    static constexpr int charWidth = 8;
-    static constexpr int charHeight = 12;
+    static constexpr int kCharWidth = 8;
+    static constexpr int kCharHeight = 12;
 
-    explicit LetterRain(RandomSource random = SystemRandom());
+    explicit LetterRain(RandomSource random = systemRandom());
     void setRandom(RandomSource random) { random_ = std::move(random); }
 
     // The letters that fall.
-    std::string matrixChars;
+    const std::string& letters() const { return letters_; }
+    void setLetters(std::string letters) { letters_ = std::move(letters); }
 
     // Starts counting steps afresh and takes the grid from the window's outer size.
-    void StartMatrix(int outerWidth, int outerHeight);
+    void start(int outerWidth, int outerHeight);
     // Reseeds the drops on the grid taken at the start; the step count goes on.
-    void InitMatrix();
-    void SeedDrops();
-    void AddDrop();
+    void reseed();
+    void seedDrops();
+    void addDrop();
     // Draws every drop and moves those whose turn it is.
-    void StepMatrix(RainSurface& surface);
+    void step(RainSurface& surface);
 
     int matrixWidth() const { return matrixWidth_; }
     int matrixHeight() const { return matrixHeight_; }
@@ -73,13 +75,14 @@ public:
     int bitmapHeight() const { return bitmapHeight_; }
     std::int32_t stepCount() const { return stepCount_; }
     int dropCount() const { return static_cast<int>(drops_.size()); }
-    const std::vector<TDrop>& drops() const { return drops_; }
+    const std::vector<RainDrop>& drops() const { return drops_; }
 
 private:
     int random(int range) const;
 
     RandomSource random_;
-    std::vector<TDrop> drops_;
+    std::string letters_;
+    std::vector<RainDrop> drops_;
     int matrixWidth_ = 0;
     int matrixHeight_ = 0;
     int bitmapWidth_ = 0;

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/shell.h"
+#include "ui/windowrules.h"
 
 #include <QColor>
 #include <QPoint>
@@ -10,27 +10,20 @@
 
 struct AppState;
 
-// A colour in the Windows layout (red in the low byte; FF000000 + n the desktop's system
-// colour n) as Qt's, and back (always a plain colour).
-QColor ColorToQColor(std::uint32_t color);
-std::uint32_t QColorToColor(const QColor& color);
-
-// Gives one colour role of a widget's palette a new colour.
-void SetPaletteColor(QWidget* widget, QPalette::ColorRole role, const QColor& color);
 class QMenu;
 class QSystemTrayIcon;
 
 // The gadget window: a small resizable tool window that floats on the desktop, holds one
 // row per drive, is dragged by pressing anywhere on it and only hides when closed.
-class TForm2 : public QWidget {
+class GadgetWindow : public QWidget {
     Q_OBJECT
 
 public:
-    explicit TForm2(AppState& state, QWidget* parent = nullptr);
-    ~TForm2() override;
+    explicit GadgetWindow(AppState& state, QWidget* parent = nullptr);
+    ~GadgetWindow() override;
 
     // Design pixels at 96 per inch to this screen's pixels.
-    int ScaleDimension(int x) const;
+    int scaleDimension(int x) const;
 
     // The command menu that a right click opens and the tray icon that shows the balloon
     // on closing; both belong to the hidden main form.
@@ -46,26 +39,26 @@ public:
     void alignTop(QWidget* row);
 
     // The window's colour and its text colour, as stored (system colours stay system colours).
-    std::uint32_t Color() const { return color_; }
+    std::uint32_t color() const { return color_; }
     void setColor(std::uint32_t color);
-    std::uint32_t FontColor() const { return fontColor_; }
+    std::uint32_t fontColor() const { return fontColor_; }
     void setFontColor(std::uint32_t color);
     // The font size in points at this screen's resolution.
-    int FontSize() const;
+    int fontSize() const;
     void setFontSize(int points);
 
     // Layered-window opacity, 0 transparent to 255 opaque.
-    int AlphaBlendValue() const { return alphaBlendValue_; }
-    void setAlphaBlendValue(int alpha);
+    int opacity() const { return opacity_; }
+    void setOpacity(int alpha);
 
     const DragRule& drag() const { return drag_; }
 
-    void FormMouseDown(QWidget* Sender, Qt::MouseButton Button, QPoint local);
-    void FormMouseMove(QWidget* Sender, QPoint local);
-    void FormMouseUp(QWidget* Sender, Qt::MouseButton Button, QPoint local);
-    void FormClose();
-    void FormResize();
-    void WMMove();
+    void handleMousePress(QWidget* sender, Qt::MouseButton button, QPoint local);
+    void handleMouseMove(QWidget* sender, QPoint local);
+    void handleMouseRelease(QWidget* sender, Qt::MouseButton button, QPoint local);
+    void remindOfTray();
+    void storeSize();
+    void storePlace();
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -78,13 +71,13 @@ protected:
 
 private:
     bool routeMouse(QWidget* sender, QEvent* event);
-    void AlignRows();
+    void layoutRows();
 
     AppState& state_;
     QMenu* commandMenu_ = nullptr;
     QSystemTrayIcon* trayIcon_ = nullptr;
     DragRule drag_;
-    int alphaBlendValue_ = 255;
+    int opacity_ = 255;
     std::uint32_t color_;
     std::uint32_t fontColor_;
     std::vector<QWidget*> topRows_; // top to bottom

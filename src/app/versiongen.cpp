@@ -1,8 +1,8 @@
 // Build tool: turns a version description into a C++ source that places the version
 // record in the executable's ".volumetta_version" section, or (with --rc) into a resource
 // script with the same record as a VERSIONINFO resource, and the manifest when one is named.
-#include "app/versionblock.h"
 #include "platform/unicode.h"
+#include "platform/versionblock.h"
 
 #include <cstdio>
 #include <fstream>
@@ -16,7 +16,7 @@ namespace {
 // a four-digit escape of its UTF-16 unit, so the script is plain ASCII whatever the values.
 std::string rcString(const std::string& utf8) {
     std::string out = "L\"";
-    for (const char16_t c : unicode::Utf8ToUtf16(utf8)) {
+    for (const char16_t c : unicode::utf8ToUtf16(utf8)) {
         if (c == '"') {
             out += "\"\"";
         } else if (c >= 0x20 && c < 0x7F && c != '\\') {

@@ -1,7 +1,5 @@
-#include "app/application.h"
-#include "app/appstate.h"
-#include "app/main.h"
-#include "app/shell.h"
+#include "app/appcontroller.h"
+#include "app/startuprules.h"
 #include "platform/clock.h"
 #include "platform/filesystem.h"
 #include "platform/httpclient.h"
@@ -12,7 +10,10 @@
 #include "platform/systeminfo.h"
 #include "platform/versionresource.h"
 #include "platform/volumes.h"
-#include "tray/pictures.h"
+#include "settings/appstate.h"
+#include "ui/application.h"
+#include "ui/pictures.h"
+#include "ui/windowrules.h"
 
 int main(int argc, char** argv) {
     const auto marker = platform::createInstanceMarker(kInstanceMarkerName);
@@ -21,16 +22,16 @@ int main(int argc, char** argv) {
     // top of that would apply the factor twice.
     qputenv("QT_ENABLE_HIGHDPI_SCALING", "0");
 
-    TApplication app(argc, argv);
+    Application app(argc, argv);
     app.setQuitOnLastWindowClosed(false);
-    app.Title = kApplicationTitle;
+    app.setTitle(kApplicationTitle);
     app.setApplicationName(kApplicationTitle);
-    app.setWindowIcon(ProgramIcon());
+    app.setWindowIcon(programIcon());
 
     AppState state;
-    TAppForm appForm(state,
-                     {platform::fileSystem(), platform::profileStore(), platform::versionResource(),
-                      platform::volumes(), platform::locale(), platform::shell(),
-                      platform::httpClient(), platform::systemInfo(), platform::clock()});
+    AppController controller(state, {platform::fileSystem(), platform::profileStore(),
+                                     platform::versionResource(), platform::volumes(),
+                                     platform::locale(), platform::shell(), platform::httpClient(),
+                                     platform::systemInfo(), platform::clock()});
     return app.exec();
 }

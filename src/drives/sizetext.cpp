@@ -8,7 +8,7 @@ namespace {} // namespace
 
 // Integer arithmetic gives the exact quotient that a division in floating point stands for
 // (the divisors are powers of two), without the cost of formatting a double every second.
-std::string FormatHundredths(std::int64_t count, std::int64_t divisor, char32_t decimalSeparator) {
+std::string formatHundredths(std::int64_t count, std::int64_t divisor, char32_t decimalSeparator) {
     const bool negative = count < 0;
     // |INT64_MIN| does not fit the signed type; it does fit the unsigned one.
     const std::uint64_t magnitude =
@@ -23,35 +23,35 @@ std::string FormatHundredths(std::int64_t count, std::int64_t divisor, char32_t 
     std::string text = negative && (whole != 0 || hundredths != 0) ? "-" : "";
     if (whole != 0)
         text += std::to_string(whole);
-    unicode::AppendUtf8(text, decimalSeparator);
+    unicode::appendUtf8(text, decimalSeparator);
     text += static_cast<char>('0' + hundredths / 10);
     text += static_cast<char>('0' + hundredths % 10);
     return text;
 }
 
-std::string SizeToStr(std::int64_t Bytes, char32_t decimalSeparator) {
-    constexpr std::int64_t GB = 1073741824;
-    constexpr std::int64_t MB = 1048576;
-    constexpr std::int64_t KB = 1024;
-    if (Bytes == 0)
+std::string sizeText(std::int64_t bytes, char32_t decimalSeparator) {
+    constexpr std::int64_t kGigabyte = 1073741824;
+    constexpr std::int64_t kMegabyte = 1048576;
+    constexpr std::int64_t kKilobyte = 1024;
+    if (bytes == 0)
         return "0 bytes";
-    if (Bytes > GB)
-        return FormatHundredths(Bytes, GB, decimalSeparator) + " GB";
-    if (Bytes > MB)
-        return FormatHundredths(Bytes, MB, decimalSeparator) + " MB";
-    if (Bytes > KB)
-        return FormatHundredths(Bytes, KB, decimalSeparator) + " KB";
-    return FormatHundredths(Bytes, 1, decimalSeparator) + " bytes";
+    if (bytes > kGigabyte)
+        return formatHundredths(bytes, kGigabyte, decimalSeparator) + " GB";
+    if (bytes > kMegabyte)
+        return formatHundredths(bytes, kMegabyte, decimalSeparator) + " MB";
+    if (bytes > kKilobyte)
+        return formatHundredths(bytes, kKilobyte, decimalSeparator) + " KB";
+    return formatHundredths(bytes, 1, decimalSeparator) + " bytes";
 }
 
-std::string SizeHint(std::int64_t used, std::int64_t free, std::int64_t total,
-                     char32_t decimalSeparator) {
-    return "Used Size: " + SizeToStr(used, decimalSeparator) + "\r" +
-           "Free Size: " + SizeToStr(free, decimalSeparator) + "\r" +
-           "Total Size: " + SizeToStr(total, decimalSeparator);
+std::string sizeHoverText(std::int64_t used, std::int64_t free, std::int64_t total,
+                          char32_t decimalSeparator) {
+    return "Used Size: " + sizeText(used, decimalSeparator) + "\r" +
+           "Free Size: " + sizeText(free, decimalSeparator) + "\r" +
+           "Total Size: " + sizeText(total, decimalSeparator);
 }
 
-std::int64_t PercentUsed(std::int64_t used, std::int64_t total) {
+std::int64_t percentUsed(std::int64_t used, std::int64_t total) {
     if (total < 1)
         return 100;
     // Extended precision for the quotient, then rounded to a double before flooring.

@@ -36,7 +36,7 @@ const pcre2_code* pattern() {
 }
 
 // Malformed UTF-8 gives nothing.
-std::optional<std::u16string> Utf8ToUtf16(const std::string& text) {
+std::optional<std::u16string> utf8ToUtf16(const std::string& text) {
     std::u16string out;
     out.reserve(text.size());
     for (std::size_t i = 0; i < text.size();) {
@@ -86,7 +86,7 @@ std::optional<std::u16string> Utf8ToUtf16(const std::string& text) {
 
 } // namespace
 
-bool IsValidEmail(std::u16string_view text) {
+bool isValidEmail(std::u16string_view text) {
     const pcre2_code* code = pattern();
     const std::unique_ptr<pcre2_match_data, MatchDataDeleter> data(
         pcre2_match_data_create_from_pattern(code, nullptr));
@@ -97,7 +97,7 @@ bool IsValidEmail(std::u16string_view text) {
                        data.get(), nullptr) > 0;
 }
 
-bool IsValidEmail(const std::string& text) {
-    const auto utf16 = Utf8ToUtf16(text);
-    return utf16 && IsValidEmail(std::u16string_view(*utf16));
+bool isValidEmail(const std::string& text) {
+    const auto utf16 = utf8ToUtf16(text);
+    return utf16 && isValidEmail(std::u16string_view(*utf16));
 }

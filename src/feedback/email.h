@@ -8,5 +8,5 @@
 // UTF-16 form. "$" matches only at the very end, so a final line break is rejected too.
 // Text that is not valid UTF-8, and text too long to decide within PCRE2's match limit,
 // is rejected.
-bool IsValidEmail(const std::string& text);
-bool IsValidEmail(std::u16string_view text);
+bool isValidEmail(const std::string& text);
+bool isValidEmail(std::u16string_view text);

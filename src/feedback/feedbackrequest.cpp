@@ -2,7 +2,7 @@
 
 #include "online/service.h"
 
-std::string TrimText(const std::string& text) {
+std::string trimText(const std::string& text) {
     const auto blank = [](char c) { return static_cast<unsigned char>(c) <= ' '; };
     std::size_t begin = 0;
     std::size_t end = text.size();
@@ -13,7 +13,7 @@ std::string TrimText(const std::string& text) {
     return text.substr(begin, end - begin);
 }
 
-std::string ComposeFeedbackText(FeedbackChoice choice, const std::string& message) {
+std::string composeFeedbackText(FeedbackChoice choice, const std::string& message) {
     std::string text;
     if (choice == FeedbackChoice::Like)
         text = std::string(kLikeText) + '\r';
@@ -22,7 +22,7 @@ std::string ComposeFeedbackText(FeedbackChoice choice, const std::string& messag
     return text + message;
 }
 
-std::vector<std::string> FeedbackRequestForm(const std::string& appCaption,
+std::vector<std::string> feedbackRequestForm(const std::string& appCaption,
                                              const std::string& appVersion,
                                              const std::string& feedbackText,
                                              const std::string& email) {
@@ -33,19 +33,19 @@ std::vector<std::string> FeedbackRequestForm(const std::string& appCaption,
     return form;
 }
 
-std::string PostFeedback(const std::string& address, const std::vector<std::string>& form,
+std::string postFeedback(const std::string& address, const std::vector<std::string>& form,
                          const platform::HttpClient& http) {
     try {
-        return PostFormWithFallback(address, form, kFeedbackTimeoutMs, http);
+        return postFormWithFallback(address, form, kFeedbackTimeoutMs, http);
     } catch (const std::exception&) {
         // The window tells the user only that it failed; the empty answer says so.
         return {};
     }
 }
 
-bool FeedbackAccepted(const std::string& answer) {
+bool feedbackAccepted(const std::string& answer) {
     std::string joined;
-    for (const std::string& line : SplitLines(answer))
+    for (const std::string& line : splitLines(answer))
         joined += line + "\r\n";
-    return TrimText(joined) == "OK";
+    return trimText(joined) == "OK";
 }

@@ -17,15 +17,15 @@ inline constexpr char kDislikeText[] = "I dislike it!";
 enum class FeedbackChoice { None, Like, Dislike };
 
 // `text` without the spaces and control characters (codes up to 32) at either end.
-std::string TrimText(const std::string& text);
+std::string trimText(const std::string& text);
 
 // The mark of the choice followed by one CR, then `message`; the message alone without a
 // choice.
-std::string ComposeFeedbackText(FeedbackChoice choice, const std::string& message);
+std::string composeFeedbackText(FeedbackChoice choice, const std::string& message);
 
 // "cmd=feedback", "appname=", "version=", "feedback=", and "email=" only when `email` is
 // not empty.
-std::vector<std::string> FeedbackRequestForm(const std::string& appCaption,
+std::vector<std::string> feedbackRequestForm(const std::string& appCaption,
                                              const std::string& appVersion,
                                              const std::string& feedbackText,
                                              const std::string& email);
@@ -33,9 +33,9 @@ std::vector<std::string> FeedbackRequestForm(const std::string& appCaption,
 // Posts `form` to "https://" + `address`, and to "http://" + `address` only when that
 // attempt fails, each with the feedback time-out. The answer of the attempt that returned;
 // empty when both failed.
-std::string PostFeedback(const std::string& address, const std::vector<std::string>& form,
+std::string postFeedback(const std::string& address, const std::vector<std::string>& form,
                          const platform::HttpClient& http);
 
 // The service took the feedback exactly when its answer, its lines joined by CR LF and
 // trimmed, is "OK".
-bool FeedbackAccepted(const std::string& answer);
+bool feedbackAccepted(const std::string& answer);

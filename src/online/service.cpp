@@ -63,7 +63,7 @@ bool isHostAndPort(const std::string& s) {
 
 } // namespace
 
-std::string ServiceHostFrom(const std::string& overrideHost, const std::string& builtInHost) {
+std::string serviceHostFrom(const std::string& overrideHost, const std::string& builtInHost) {
     if (overrideHost.empty())
         return builtInHost;
     if (!isHostAndPort(overrideHost))
@@ -73,23 +73,23 @@ std::string ServiceHostFrom(const std::string& overrideHost, const std::string& 
     return overrideHost;
 }
 
-const std::string& ServiceHost() {
+const std::string& serviceHost() {
     static const std::string host = [] {
         const char* env = std::getenv("VOLUMETTA_SERVICE_HOST");
-        return ServiceHostFrom(env ? env : "", VOLUMETTA_SERVICE_HOST);
+        return serviceHostFrom(env ? env : "", VOLUMETTA_SERVICE_HOST);
     }();
     return host;
 }
 
-std::string CheckServiceAddress() {
-    return ServiceHost() + "/php/check2.php";
+std::string checkServiceAddress() {
+    return serviceHost() + "/php/check2.php";
 }
 
-std::string FeedbackServiceAddress() {
-    return ServiceHost() + "/php/feedback.php";
+std::string feedbackServiceAddress() {
+    return serviceHost() + "/php/feedback.php";
 }
 
-std::string EncodeForm(const std::vector<std::string>& form) {
+std::string encodeForm(const std::vector<std::string>& form) {
     std::string body;
     for (const std::string& line : form) {
         if (!body.empty())
@@ -103,12 +103,12 @@ std::string EncodeForm(const std::vector<std::string>& form) {
     return body;
 }
 
-std::string PostForm(const std::string& URL, const std::vector<std::string>& form, int timeoutMs,
+std::string postForm(const std::string& url, const std::vector<std::string>& form, int timeoutMs,
                      const platform::HttpClient& http) {
     platform::HttpPost request;
-    request.tls = lower(URL).starts_with("https://");
-    request.url = URL;
-    request.body = EncodeForm(form);
+    request.tls = lower(url).starts_with("https://");
+    request.url = url;
+    request.body = encodeForm(form);
     request.connectTimeoutMs = timeoutMs;
     request.responseTimeoutMs = timeoutMs;
     if (request.tls) {
@@ -121,25 +121,25 @@ std::string PostForm(const std::string& URL, const std::vector<std::string>& for
     const platform::HttpAnswer answer = http.post(request);
     // An error page is never an answer of the service.
     if (answer.status < 200 || answer.status > 299)
-        throw platform::HttpError("The service at " + URL + " answered with HTTP status " +
+        throw platform::HttpError("The service at " + url + " answered with HTTP status " +
                                   std::to_string(answer.status) + ".");
     return answer.text;
 }
 
-std::string PostFormWithFallback(const std::string& address, const std::vector<std::string>& form,
+std::string postFormWithFallback(const std::string& address, const std::vector<std::string>& form,
                                  int timeoutMs, const platform::HttpClient& http) {
     try {
-        return PostForm("https://" + address, form, timeoutMs, http);
+        return postForm("https://" + address, form, timeoutMs, http);
     } catch (const std::exception& https) {
         try {
-            return PostForm("http://" + address, form, timeoutMs, http);
+            return postForm("http://" + address, form, timeoutMs, http);
         } catch (const std::exception& plain) {
             throw platform::HttpError(std::string(https.what()) + "\n" + plain.what());
         }
     }
 }
 
-std::string GetTagValue(const std::string& line, const std::string& tag) {
+std::string tagValue(const std::string& line, const std::string& tag) {
     if (line.empty() || tag.empty())
         return {};
     const std::string open = "<" + lower(tag) + ">";
@@ -150,7 +150,7 @@ std::string GetTagValue(const std::string& line, const std::string& tag) {
     return line.substr(open.size(), line.size() - open.size() - close.size());
 }
 
-std::vector<std::string> SplitLines(const std::string& text) {
+std::vector<std::string> splitLines(const std::string& text) {
     std::vector<std::string> lines;
     std::size_t start = 0;
     while (start < text.size()) {
@@ -165,15 +165,12 @@ std::vector<std::string> SplitLines(const std::string& text) {
     return lines;
 }
 
-std::vector<std::string> IdentityFields(const std::string& appCaption,
+std::vector<std::string> identityFields(const std::string& appCaption,
                                         const std::string& appVersion,
                                         const std::string& machineGuid,
                                         const platform::SystemInfo& system) {
     return {
-        "appname=" + appCaption,
-        "version=" + appVersion,
-        "os=" + system.GetOSDescription(),
-        "local=" + system.GetLocaleCode(),
-        "guid=" + machineGuid,
+        "appname=" + appCaption,        "version=" + appVersion, "os=" + system.osDescription(),
+        "local=" + system.localeCode(), "guid=" + machineGuid,
     };
 }

@@ -2,7 +2,7 @@
 
 namespace unicode {
 
-void AppendUtf8(std::string& out, char32_t c) {
+void appendUtf8(std::string& out, char32_t c) {
     if (c > 0x10FFFF || (c >= 0xD800 && c < 0xE000))
         c = 0xFFFD;
     if (c < 0x80) {
@@ -22,7 +22,7 @@ void AppendUtf8(std::string& out, char32_t c) {
     }
 }
 
-std::u16string Utf8ToUtf16(std::string_view s) {
+std::u16string utf8ToUtf16(std::string_view s) {
     std::u16string out;
     out.reserve(s.size());
     for (std::size_t i = 0; i < s.size();) {
@@ -55,7 +55,7 @@ std::u16string Utf8ToUtf16(std::string_view s) {
     return out;
 }
 
-std::string Utf16ToUtf8(std::u16string_view s) {
+std::string utf16ToUtf8(std::u16string_view s) {
     std::string out;
     out.reserve(s.size());
     for (std::size_t i = 0; i < s.size(); ++i) {
@@ -65,12 +65,12 @@ std::string Utf16ToUtf8(std::u16string_view s) {
             c = 0x10000 + ((c - 0xD800) << 10) + (s[i + 1] - 0xDC00);
             ++i;
         }
-        AppendUtf8(out, c);
+        appendUtf8(out, c);
     }
     return out;
 }
 
-bool SameAsciiNoCase(std::string_view a, std::string_view b) {
+bool sameAsciiNoCase(std::string_view a, std::string_view b) {
     if (a.size() != b.size())
         return false;
     auto fold = [](char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c + 32) : c; };
@@ -80,7 +80,7 @@ bool SameAsciiNoCase(std::string_view a, std::string_view b) {
     return true;
 }
 
-int HexDigit(char c) {
+int hexDigit(char c) {
     if (c >= '0' && c <= '9')
         return c - '0';
     if (c >= 'a' && c <= 'f')

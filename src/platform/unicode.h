@@ -8,14 +8,14 @@
 // U+FFFD rather than an error, so no text is ever refused on its way through.
 namespace unicode {
 
-void AppendUtf8(std::string& out, char32_t codePoint);
-std::u16string Utf8ToUtf16(std::string_view utf8);
-std::string Utf16ToUtf8(std::u16string_view utf16);
+void appendUtf8(std::string& out, char32_t codePoint);
+std::u16string utf8ToUtf16(std::string_view utf8);
+std::string utf16ToUtf8(std::u16string_view utf16);
 
 // Letter case folded for A to Z only, as the profile and colour names are compared.
-bool SameAsciiNoCase(std::string_view a, std::string_view b);
+bool sameAsciiNoCase(std::string_view a, std::string_view b);
 
 // The value of one hexadecimal digit, or -1.
-int HexDigit(char c);
+int hexDigit(char c);
 
 } // namespace unicode

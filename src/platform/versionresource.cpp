@@ -1,6 +1,6 @@
 #include "platform/versionresource.h"
 
-#include "app/versionblock.h"
+#include "platform/versionblock.h"
 
 #include <cerrno>
 
@@ -13,7 +13,7 @@ VersionResource::query(const std::vector<std::uint8_t>& block, const std::string
     return versionblock::query(block, subBlock);
 }
 
-OSError VersionResource::queryError() const {
+SystemError VersionResource::queryError() const {
     return osError(ENODATA);
 }
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/oserror.h"
+#include "platform/systemerror.h"
 
 #include <cstdint>
 #include <optional>
@@ -23,7 +23,7 @@ public:
     virtual std::optional<std::vector<std::uint8_t>> query(const std::vector<std::uint8_t>& block,
                                                            const std::string& subBlock) const;
     // The error of a translation query that found nothing, as the system reports it.
-    virtual OSError queryError() const;
+    virtual SystemError queryError() const;
 };
 
 const VersionResource& versionResource();

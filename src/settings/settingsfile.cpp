@@ -3,25 +3,25 @@
 #include "platform/profilestore.h"
 #include "settings/settingvalues.h"
 
-TSettingsFile::TSettingsFile(std::string fileName, const platform::ProfileStore& store)
+SettingsFile::SettingsFile(std::string fileName, const platform::ProfileStore& store)
     : fileName_(std::move(fileName)), store_(store) {}
 
-std::string TSettingsFile::ReadString(const std::string& Section, const std::string& Ident,
-                                      const std::string& Default) const {
-    return store_.readString(fileName_, Section, Ident, Default);
+std::string SettingsFile::readString(const std::string& section, const std::string& key,
+                                     const std::string& fallback) const {
+    return store_.readString(fileName_, section, key, fallback);
 }
 
-int TSettingsFile::ReadInteger(const std::string& Section, const std::string& Ident,
-                               int Default) const {
-    return ReadIntegerText(ReadString(Section, Ident, ""), Default);
+int SettingsFile::readInteger(const std::string& section, const std::string& key,
+                              int fallback) const {
+    return readIntegerText(readString(section, key, ""), fallback);
 }
 
-void TSettingsFile::WriteString(const std::string& Section, const std::string& Ident,
-                                const std::string& Value) {
-    if (!store_.writeString(fileName_, Section, Ident, Value))
-        throw EIniFileException("Unable to write to " + fileName_);
+void SettingsFile::writeString(const std::string& section, const std::string& key,
+                               const std::string& value) {
+    if (!store_.writeString(fileName_, section, key, value))
+        throw SettingsWriteError("Unable to write to " + fileName_);
 }
 
-void TSettingsFile::WriteInteger(const std::string& Section, const std::string& Ident, int Value) {
-    WriteString(Section, Ident, std::to_string(Value));
+void SettingsFile::writeInteger(const std::string& section, const std::string& key, int value) {
+    writeString(section, key, std::to_string(value));
 }

@@ -77,7 +77,7 @@ long roundHalfEven(double v) {
 
 } // namespace
 
-std::optional<std::int32_t> ParseInteger(const std::string& text) {
+std::optional<std::int32_t> parseInteger(const std::string& text) {
     std::string_view s = text;
     while (!s.empty() && s.front() == ' ')
         s.remove_prefix(1);
@@ -98,7 +98,7 @@ std::optional<std::int32_t> ParseInteger(const std::string& text) {
         return std::nullopt;
     std::uint64_t value = 0;
     for (char c : s) {
-        const int digit = hex ? unicode::HexDigit(c) : (c >= '0' && c <= '9' ? c - '0' : -1);
+        const int digit = hex ? unicode::hexDigit(c) : (c >= '0' && c <= '9' ? c - '0' : -1);
         if (digit < 0)
             return std::nullopt;
         value = value * (hex ? 16 : 10) + static_cast<std::uint64_t>(digit);
@@ -116,17 +116,17 @@ std::optional<std::int32_t> ParseInteger(const std::string& text) {
                     : static_cast<std::int32_t>(value);
 }
 
-std::int32_t StrToInt(const std::string& text) {
-    if (const auto value = ParseInteger(text))
+std::int32_t toInteger(const std::string& text) {
+    if (const auto value = parseInteger(text))
         return *value;
-    throw EConvertError("'" + text + "' is not a valid integer value");
+    throw ConversionError("'" + text + "' is not a valid integer value");
 }
 
-std::int32_t ReadIntegerText(const std::string& text, std::int32_t fallback) {
-    return ParseInteger(text).value_or(fallback);
+std::int32_t readIntegerText(const std::string& text, std::int32_t fallback) {
+    return parseInteger(text).value_or(fallback);
 }
 
-std::string ColorToString(std::uint32_t color) {
+std::string colorToString(std::uint32_t color) {
     for (const NamedColor& c : kColors)
         if (c.value == color)
             return c.name;
@@ -137,18 +137,18 @@ std::string ColorToString(std::uint32_t color) {
     return text;
 }
 
-std::uint32_t StringToColor(const std::string& text) {
+std::uint32_t stringToColor(const std::string& text) {
     for (const NamedColor& c : kColors)
-        if (unicode::SameAsciiNoCase(c.name, text))
+        if (unicode::sameAsciiNoCase(c.name, text))
             return c.value;
-    return static_cast<std::uint32_t>(StrToInt(text));
+    return static_cast<std::uint32_t>(toInteger(text));
 }
 
-int FontStyleCode(const FontStyles& styles) {
+int fontStyleCode(const FontStyles& styles) {
     return (styles.bold ? 1 : 0) + (styles.underline ? 2 : 0) + (styles.italic ? 4 : 0);
 }
 
-FontStyles DecodeFontStyle(std::int32_t code) {
+FontStyles decodeFontStyle(std::int32_t code) {
     FontStyles styles;
     styles.bold = (code & 1) != 0;
     styles.underline = code == 2 || code == 3 || code == 6 || code == 7;
@@ -156,11 +156,11 @@ FontStyles DecodeFontStyle(std::int32_t code) {
     return styles;
 }
 
-int TransparencyStep(int position) {
+int transparencyStep(int position) {
     return static_cast<int>(roundHalfEven((10 - position) * 25.5));
 }
 
-int TransparencyPosition(std::int32_t transparency) {
+int transparencyPosition(std::int32_t transparency) {
     const long position = 10 - roundHalfEven(transparency / 25.5);
     return static_cast<int>(std::clamp<long>(position, 0, kTransparencyPositions - 1));
 }

@@ -9,7 +9,7 @@
 // transparency steps of the settings window.
 
 // A text that should have been an integer: "'abc' is not a valid integer value".
-class EConvertError : public std::runtime_error {
+class ConversionError : public std::runtime_error {
 public:
     using std::runtime_error::runtime_error;
 };
@@ -17,26 +17,26 @@ public:
 // Decimal with an optional sign, or hexadecimal after "$", "0x" or "0X" (hex wraps into the
 // 32-bit range, so "$FFFFFFFF" is -1). Leading blanks are skipped; anything else, also a
 // decimal out of range, gives nothing.
-std::optional<std::int32_t> ParseInteger(const std::string& text);
+std::optional<std::int32_t> parseInteger(const std::string& text);
 
-// ParseInteger, raising "'%s' is not a valid integer value" for anything else.
-std::int32_t StrToInt(const std::string& text);
+// parseInteger, raising "'%s' is not a valid integer value" for anything else.
+std::int32_t toInteger(const std::string& text);
 
-// How the settings file reads an integer: ParseInteger, and `fallback` for anything else.
-std::int32_t ReadIntegerText(const std::string& text, std::int32_t fallback);
+// How the settings file reads an integer: parseInteger, and `fallback` for anything else.
+std::int32_t readIntegerText(const std::string& text, std::int32_t fallback);
 
 // Colours in the Windows layout (red in the low byte); FF000000 + n is system colour n.
-inline constexpr std::uint32_t clBtnFace = 0xFF00000F;
-inline constexpr std::uint32_t clWindowText = 0xFF000008;
-inline constexpr std::uint32_t clDefault = 0x20000000;
-inline constexpr std::uint32_t clNone = 0x1FFFFFFF;
+inline constexpr std::uint32_t kButtonFaceColor = 0xFF00000F;
+inline constexpr std::uint32_t kWindowTextColor = 0xFF000008;
+inline constexpr std::uint32_t kDefaultColor = 0x20000000;
+inline constexpr std::uint32_t kNoColor = 0x1FFFFFFF;
 
 // The colour's name when the table has one ("clWhite"), else "$" and eight upper-case hex
 // digits ("$00A36644").
-std::string ColorToString(std::uint32_t color);
+std::string colorToString(std::uint32_t color);
 
-// A table name (letter case ignored) or an integer text; raises EConvertError otherwise.
-std::uint32_t StringToColor(const std::string& text);
+// A table name (letter case ignored) or an integer text; raises ConversionError otherwise.
+std::uint32_t stringToColor(const std::string& text);
 
 // Font style code: bold 1 + underline 2 + italic 4; strike-out has no bit.
 struct FontStyles {
@@ -46,13 +46,13 @@ struct FontStyles {
     bool strikeOut = false;
     bool operator==(const FontStyles&) const = default;
 };
-int FontStyleCode(const FontStyles& styles);
-FontStyles DecodeFontStyle(std::int32_t code);
+int fontStyleCode(const FontStyles& styles);
+FontStyles decodeFontStyle(std::int32_t code);
 
 // The settings window's transparency slider: positions 0 (opaque) to 8.
 inline constexpr int kTransparencyPositions = 9;
 // Opacity of a slider position: (10 - position) x 25.5, halves to even.
-int TransparencyStep(int position);
+int transparencyStep(int position);
 // Slider position for a stored transparency: 10 - round(T / 25.5), halves to even, clamped
 // to the slider's range.
-int TransparencyPosition(std::int32_t transparency);
+int transparencyPosition(std::int32_t transparency);

@@ -1,5 +1,5 @@
 #include "textlookup/textlookup.h"
 
-std::string LookupText(const std::string& key) {
+std::string lookupText(const std::string& key) {
     return key;
 }

@@ -1,6 +1,6 @@
 #include "tray/helpaddress.h"
 
-std::string HelpAddress(const std::string& productName, const std::string& host) {
+std::string helpAddress(const std::string& productName, const std::string& host) {
     std::string segment = productName;
     for (char& c : segment) {
         if (c >= 'A' && c <= 'Z')

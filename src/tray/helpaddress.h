@@ -4,4 +4,4 @@
 
 // The product's help page on the maker's web site: "http://" + host + "/help/" + the product
 // name with ASCII capitals lowered and spaces as hyphens + "/".
-std::string HelpAddress(const std::string& productName, const std::string& host);
+std::string helpAddress(const std::string& productName, const std::string& host);

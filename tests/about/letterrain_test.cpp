@@ -63,14 +63,14 @@ TEST(LetterRain, EveryColumnGetsTwoDropsFromTheRandomSource) {
     for (int i = 0; i < 20; ++i)
         script.add({i % 5, i % 3, 80 + i});
     LetterRain rain(script.source());
-    rain.StartMatrix(87, 71); // a grid of 10 by 5 cells; the rest of a cell does not count
+    rain.start(87, 71); // a grid of 10 by 5 cells; the rest of a cell does not count
 
     EXPECT_EQ(rain.matrixWidth(), 10);
     EXPECT_EQ(rain.matrixHeight(), 5);
     EXPECT_EQ(rain.stepCount(), 0);
     ASSERT_EQ(rain.dropCount(), 20);
     for (int i = 0; i < 20; ++i)
-        EXPECT_EQ(rain.drops()[i], (TDrop{i % 10, i % 5, i % 3 + 1, 80 + i})) << "drop " << i;
+        EXPECT_EQ(rain.drops()[i], (RainDrop{i % 10, i % 5, i % 3 + 1, 80 + i})) << "drop " << i;
     // Row below the grid's height, speed 1 to 3, brightness 0 to 99.
     for (std::size_t i = 0; i < script.ranges.size(); i += 3)
         EXPECT_EQ(std::vector<int>(script.ranges.begin() + i, script.ranges.begin() + i + 3),
@@ -83,8 +83,8 @@ TEST(LetterRain, ASpeedThreeDropMovesEveryThirdStepWhileItsLetterChangesEverySte
     // the top with speed 1.
     script.add({5, 2, 99, 0, 0, 0});
     LetterRain rain(script.source());
-    rain.matrixChars = "omb";
-    rain.StartMatrix(8, 600);
+    rain.setLetters("omb");
+    rain.start(8, 600);
     ASSERT_EQ(rain.dropCount(), 2);
 
     Recorder surface;
@@ -92,12 +92,12 @@ TEST(LetterRain, ASpeedThreeDropMovesEveryThirdStepWhileItsLetterChangesEverySte
     const int headRows[] = {5, 6, 6, 6, 7, 7, 7};
     for (int step = 0; step < 7; ++step) {
         script.add({step % 3, 0}); // drop 0's letter, then drop 1's
-        rain.StepMatrix(surface);
+        rain.step(surface);
         const auto ops = surface.take();
         // Drop 0 draws first: its erased cell, its trail, its head.
         ASSERT_GE(ops.size(), 3u);
-        EXPECT_EQ(ops[1], (Op{false, 0, headRows[step] - 1, letters[step], TrailColor(99)}));
-        EXPECT_EQ(ops[2], (Op{false, 0, headRows[step], letters[step], HeadColor(99)}))
+        EXPECT_EQ(ops[1], (Op{false, 0, headRows[step] - 1, letters[step], trailColor(99)}));
+        EXPECT_EQ(ops[2], (Op{false, 0, headRows[step], letters[step], headColor(99)}))
             << "step " << step;
     }
     EXPECT_EQ(rain.stepCount(), 7);
@@ -110,14 +110,14 @@ TEST(LetterRain, ADropPastTheBottomRestartsAtTheTopWithNewSpeedAndBrightness) {
     // A single column of 5 rows; both drops start on the last row at speed 1.
     script.add({4, 0, 60, 4, 0, 60});
     LetterRain rain(script.source());
-    rain.matrixChars = "omb";
-    rain.StartMatrix(8, 60);
+    rain.setLetters("omb");
+    rain.start(8, 60);
 
     Recorder surface;
     std::vector<int> heads;
     auto step = [&](std::initializer_list<int> answers) {
         script.add(answers);
-        rain.StepMatrix(surface);
+        rain.step(surface);
         heads.push_back(surface.take()[2].row);
     };
     step({0, 0});
@@ -126,15 +126,15 @@ TEST(LetterRain, ADropPastTheBottomRestartsAtTheTopWithNewSpeedAndBrightness) {
     // below the grid when the trail is counted); it restarts with speed 2, brightness 7.
     step({0, 1, 7, 0, 0, 0});
     EXPECT_EQ(heads, (std::vector<int>{4, 5, 6}));
-    EXPECT_EQ(rain.drops()[0], (TDrop{0, 0, 2, 7}));
-    EXPECT_EQ(rain.drops()[1], (TDrop{0, 0, 1, 0}));
+    EXPECT_EQ(rain.drops()[0], (RainDrop{0, 0, 2, 7}));
+    EXPECT_EQ(rain.drops()[1], (RainDrop{0, 0, 1, 0}));
 
     // At the top there is no trail: erase, then the head alone in the new colour.
     script.add({2, 0});
-    rain.StepMatrix(surface);
+    rain.step(surface);
     const auto ops = surface.take();
     EXPECT_EQ(ops[0].erase, true);
-    EXPECT_EQ(ops[1], (Op{false, 0, 0, 'b', HeadColor(7)}));
+    EXPECT_EQ(ops[1], (Op{false, 0, 0, 'b', headColor(7)}));
     EXPECT_EQ(rain.drops()[0].row, 0) << "speed 2 waits on odd steps";
 }
 
@@ -150,12 +150,12 @@ TEST(LetterRain, ColoursFollowTheBrightness) {
         {99, {148, 252, 98}, {49, 84, 32}},
     };
     for (const auto& c : cases) {
-        EXPECT_EQ(HeadColor(c.brightness), c.head) << c.brightness;
-        EXPECT_EQ(TrailColor(c.brightness), c.trail) << c.brightness;
+        EXPECT_EQ(headColor(c.brightness), c.head) << c.brightness;
+        EXPECT_EQ(trailColor(c.brightness), c.trail) << c.brightness;
     }
 }
 
-TEST(DrawDropChar, ErasesFortyRowsAboveCountingRoundTheGrid) {
+TEST(DrawDrop, ErasesFortyRowsAboveCountingRoundTheGrid) {
     const struct {
         int matrixHeight;
         int row;
@@ -170,21 +170,21 @@ TEST(DrawDropChar, ErasesFortyRowsAboveCountingRoundTheGrid) {
     };
     for (const auto& c : cases) {
         Recorder surface;
-        DrawDropChar(surface, {3, c.row, 1, 99}, 'm', c.matrixHeight);
+        drawDrop(surface, {3, c.row, 1, 99}, 'm', c.matrixHeight);
         ASSERT_FALSE(surface.ops.empty());
         EXPECT_EQ(surface.ops[0], (Op{true, 3, c.erased, 0, {}}))
             << "height " << c.matrixHeight << " row " << c.row;
-        EXPECT_EQ(surface.ops.back(), (Op{false, 3, c.row, 'm', HeadColor(99)}));
+        EXPECT_EQ(surface.ops.back(), (Op{false, 3, c.row, 'm', headColor(99)}));
     }
 }
 
 TEST(LetterRain, OnlyTheLettersOfOmbFallAndEachOfThemShows) {
     LetterRain rain;
-    rain.matrixChars = "omb";
-    rain.StartMatrix(160, 120);
+    rain.setLetters("omb");
+    rain.start(160, 120);
     Recorder surface;
     for (int i = 0; i < 20; ++i)
-        rain.StepMatrix(surface);
+        rain.step(surface);
     std::set<char> letters;
     for (const Op& op : surface.ops)
         if (!op.erase)
@@ -194,16 +194,16 @@ TEST(LetterRain, OnlyTheLettersOfOmbFallAndEachOfThemShows) {
 
 TEST(LetterRain, NoMoreThan5000Drops) {
     LetterRain rain([](int) { return 0; });
-    rain.matrixChars = "omb";
-    rain.StartMatrix(8 * 3000, 120);
+    rain.setLetters("omb");
+    rain.start(8 * 3000, 120);
     ASSERT_EQ(rain.matrixWidth(), 3000);
     EXPECT_EQ(rain.dropCount(), 5000);
     EXPECT_EQ(rain.drops().back().column, 1999);
-    rain.AddDrop();
+    rain.addDrop();
     EXPECT_EQ(rain.dropCount(), 5000);
 
     Recorder surface;
-    rain.StepMatrix(surface);
+    rain.step(surface);
     EXPECT_EQ(std::count_if(surface.ops.begin(), surface.ops.end(),
                             [](const Op& op) { return op.erase; }),
               5000);
@@ -212,25 +212,25 @@ TEST(LetterRain, NoMoreThan5000Drops) {
 TEST(LetterRain, AResizeReseedsOnTheFirstGridAndTheStepsGoOnCounting) {
     Script script;
     LetterRain rain(script.source());
-    rain.matrixChars = "omb";
-    rain.StartMatrix(80, 60);
+    rain.setLetters("omb");
+    rain.start(80, 60);
     Recorder surface;
     for (int i = 0; i < 4; ++i)
-        rain.StepMatrix(surface);
+        rain.step(surface);
     ASSERT_NE(rain.drops()[0].row, 0);
 
-    rain.InitMatrix();
+    rain.reseed();
     EXPECT_EQ(rain.matrixWidth(), 10);
     EXPECT_EQ(rain.matrixHeight(), 5);
     EXPECT_EQ(rain.dropCount(), 20);
-    EXPECT_EQ(rain.drops()[0], (TDrop{0, 0, 1, 0}));
+    EXPECT_EQ(rain.drops()[0], (RainDrop{0, 0, 1, 0}));
     EXPECT_EQ(rain.stepCount(), 4);
 
-    rain.StartMatrix(7, 60); // narrower than a letter: no columns, nothing falls
+    rain.start(7, 60); // narrower than a letter: no columns, nothing falls
     EXPECT_EQ(rain.stepCount(), 0);
     EXPECT_EQ(rain.dropCount(), 0);
     surface.ops.clear();
-    rain.StepMatrix(surface);
+    rain.step(surface);
     EXPECT_TRUE(surface.ops.empty());
 }
 

@@ -1,6 +1,6 @@
-#include "app/appstate.h"
 #include "app/gadgetwindow.h"
 #include "platform/profilestore.h"
+#include "settings/appstate.h"
 #include "widgettest.h"
 
 #include <QLabel>
@@ -34,11 +34,11 @@ class GadgetWindowTest : public QObject {
 private:
     QTemporaryDir dir_;
     std::unique_ptr<AppState> state_;
-    std::unique_ptr<TForm2> form_;
+    std::unique_ptr<GadgetWindow> form_;
 
     QString settingsPath() const { return dir_.filePath("settings.ini"); }
     std::string stored(const char* key) const {
-        return state_->SettingsIni->ReadString("Settings", key, "<absent>");
+        return state_->settingsFile->readString("Settings", key, "<absent>");
     }
     void showAt(int x, int y) {
         form_->move(x, y);
@@ -51,22 +51,22 @@ private slots:
     void init() {
         QFile::remove(settingsPath());
         state_ = std::make_unique<AppState>();
-        state_->AppCaption = "OMBRANE - Volumetta";
-        state_->SettingsIni =
-            std::make_unique<TSettingsFile>(settingsPath().toStdString(), platform::profileStore());
-        form_ = std::make_unique<TForm2>(*state_);
+        state_->appCaption = "OMBRANE - Volumetta";
+        state_->settingsFile =
+            std::make_unique<SettingsFile>(settingsPath().toStdString(), platform::profileStore());
+        form_ = std::make_unique<GadgetWindow>(*state_);
     }
     void cleanup() { form_.reset(); }
 
     void designSizeCaptionAndLook() {
         QCOMPARE(form_->windowTitle(), QString("OMBRANE - Volumetta"));
         const int dpi = qRound(form_->screen()->logicalDotsPerInchY());
-        QCOMPARE(form_->ScaleDimension(50), ScaleDimension(50, dpi));
-        QCOMPARE(form_->size(), QSize(ScaleDimension(355, dpi), ScaleDimension(62, dpi)));
-        QCOMPARE(form_->font().pixelSize(), ScaleDimension(11, dpi));
-        QCOMPARE(form_->AlphaBlendValue(), 255);
-        form_->setAlphaBlendValue(300);
-        QCOMPARE(form_->AlphaBlendValue(), 44);
+        QCOMPARE(form_->scaleDimension(50), scaleDimension(50, dpi));
+        QCOMPARE(form_->size(), QSize(scaleDimension(355, dpi), scaleDimension(62, dpi)));
+        QCOMPARE(form_->font().pixelSize(), scaleDimension(11, dpi));
+        QCOMPARE(form_->opacity(), 255);
+        form_->setOpacity(300);
+        QCOMPARE(form_->opacity(), 44);
         QVERIFY(form_->windowFlags().testFlag(Qt::Tool));
     }
 
@@ -81,18 +81,18 @@ private slots:
             QTest::mouseMove(label, label->mapFromGlobal(screen));
         };
         QTest::mousePress(label, Qt::LeftButton, {}, QPoint(5, 5)); // screen (215, 165)
-        QVERIFY(form_->drag().dragging);
+        QVERIFY(form_->drag().isDragging());
         pointerTo(QPoint(235, 175));
         QTRY_COMPARE(form_->frameGeometry().topLeft(), QPoint(220, 160));
         // Each step is relative to the last pointer position, not to the press point.
         pointerTo(QPoint(225, 175));
         QTRY_COMPARE(form_->frameGeometry().topLeft(), QPoint(210, 160));
         QTest::mouseRelease(label, Qt::LeftButton);
-        QVERIFY(!form_->drag().dragging);
+        QVERIFY(!form_->drag().isDragging());
         QTest::mouseMove(label, QPoint(30, 30));
         QTest::qWait(50);
         QCOMPARE(form_->frameGeometry().topLeft(), QPoint(210, 160));
-        QCOMPARE(form_->size(), QSize(form_->ScaleDimension(355), form_->ScaleDimension(62)));
+        QCOMPARE(form_->size(), QSize(form_->scaleDimension(355), form_->scaleDimension(62)));
     }
 
     void middleButtonDragsAndMovesWithoutButtonsStillCount() {
@@ -105,7 +105,7 @@ private slots:
         QApplication::sendEvent(form_.get(), &move);
         QTRY_COMPARE(form_->frameGeometry().topLeft(), QPoint(310, 205));
         QTest::mouseRelease(form_.get(), Qt::RightButton, {}, local);
-        QVERIFY(!form_->drag().dragging);
+        QVERIFY(!form_->drag().isDragging());
     }
 
     void rightButtonOpensTheCommandMenuInsteadOfDragging() {
@@ -114,7 +114,7 @@ private slots:
         form_->setCommandMenu(&menu);
         showAt(300, 200);
         QTest::mousePress(form_.get(), Qt::RightButton, {}, QPoint(50, 20));
-        QVERIFY(!form_->drag().dragging);
+        QVERIFY(!form_->drag().isDragging());
         QTRY_VERIFY(menu.isVisible());
         menu.close();
         QTest::mouseMove(form_.get(), QPoint(90, 40));
@@ -124,7 +124,7 @@ private slots:
 
     void closingHidesTheWindowAndKeepsIt() {
         showAt(120, 130);
-        const QPointer<TForm2> alive(form_.get());
+        const QPointer<GadgetWindow> alive(form_.get());
         QVERIFY(form_->close());
         QVERIFY(!form_->isVisible());
         QApplication::processEvents();
@@ -140,7 +140,7 @@ private slots:
         QTest::qWait(50);
         QVERIFY(!QFile::exists(settingsPath()));
 
-        state_->SavePlacement = true;
+        state_->savePlacement = true;
         form_->move(160, 170);
         QTRY_COMPARE(stored("Left"), std::string("160"));
         QCOMPARE(stored("Top"), std::string("170"));
@@ -148,7 +148,7 @@ private slots:
         QTRY_COMPARE(stored("Width"), std::to_string(form_->frameGeometry().width()));
         QCOMPARE(stored("Height"), std::to_string(form_->frameGeometry().height()));
 
-        state_->SavePlacement = false;
+        state_->savePlacement = false;
         form_->move(0, 0);
         QTest::qWait(50);
         QCOMPARE(stored("Left"), std::string("160"));
@@ -156,10 +156,10 @@ private slots:
 
     void aFailedWriteIsReportedOnceAndTheWindowKeepsItsPlace() {
         MessageBoxRecorder boxes;
-        state_->SettingsIni = std::make_unique<TSettingsFile>(
+        state_->settingsFile = std::make_unique<SettingsFile>(
             dir_.filePath("missing/settings.ini").toStdString(), platform::profileStore());
         showAt(100, 100);
-        state_->SavePlacement = true;
+        state_->savePlacement = true;
         form_->move(130, 140);
         QTRY_COMPARE(boxes.shown.size(), std::size_t{1});
         QCOMPARE(boxes.shown[0].title, QString("Volumetta"));

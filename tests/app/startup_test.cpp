@@ -1,17 +1,18 @@
-#include "app/appstate.h"
+#include "app/appcontroller.h"
 #include "app/gadgetwindow.h"
-#include "app/main.h"
 #include "fixtures.h"
 #include "offline.h"
 #include "platform/clock.h"
 #include "platform/filesystem.h"
 #include "platform/locale.h"
-#include "platform/oserror.h"
 #include "platform/profilestore.h"
 #include "platform/shell.h"
+#include "platform/systemerror.h"
 #include "platform/systeminfo.h"
 #include "platform/versionresource.h"
 #include "platform/volumes.h"
+#include "settings/appstate.h"
+#include "tray/traymenu.h"
 #include "widgettest.h"
 
 #include <QGuiApplication>
@@ -44,40 +45,43 @@ private slots:
         BuiltRecord record;
         MessageBoxRecorder boxes;
         AppState state;
-        TAppForm form(state, {files, platform::profileStore(), record, platform::volumes(),
-                              platform::locale(), platform::shell(), fixtures::noNetwork(),
-                              platform::systemInfo(), platform::clock()});
+        AppController controller(state,
+                                 {files, platform::profileStore(), record, platform::volumes(),
+                                  platform::locale(), platform::shell(), fixtures::noNetwork(),
+                                  platform::systemInfo(), platform::clock()});
 
         QVERIFY(boxes.shown.empty());
-        QCOMPARE(state.CompanyName, std::string("OMBRANE"));
-        QCOMPARE(state.ProductName, std::string("Volumetta"));
-        QCOMPARE(state.AppCaption, std::string("OMBRANE - Volumetta"));
-        QCOMPARE(state.AppVersion, std::string("2.0"));
-        QCOMPARE(state.DataFolder, dir.path().toStdString() + "/");
-        QCOMPARE(state.SettingsIni->FileName(), dir.filePath("settings.ini").toStdString());
-        QCOMPARE(form.windowTitle(), QString("OMBRANE - Volumetta"));
-        QVERIFY(!form.isVisible());
-        QCOMPARE(Application()->HintHidePause, 60000);
-        QCOMPARE(form.Timer1->interval(), 1000);
-        QVERIFY(form.Timer1->isActive());
-        QCOMPARE(form.TimerChecker->interval(), 1000);
-        QVERIFY(form.TimerChecker->isActive());
+        QCOMPARE(state.companyName, std::string("OMBRANE"));
+        QCOMPARE(state.productName, std::string("Volumetta"));
+        QCOMPARE(state.appCaption, std::string("OMBRANE - Volumetta"));
+        QCOMPARE(state.appVersion, std::string("2.0"));
+        QCOMPARE(state.dataFolder, dir.path().toStdString() + "/");
+        QCOMPARE(state.settingsFile->fileName(), dir.filePath("settings.ini").toStdString());
+        QCOMPARE(controller.windowTitle(), QString("OMBRANE - Volumetta"));
+        QVERIFY(!controller.isVisible());
+        QCOMPARE(runningApplication()->hintHidePause(), 60000);
+        QCOMPARE(controller.refreshTimer()->interval(), 1000);
+        QVERIFY(controller.refreshTimer()->isActive());
+        QCOMPARE(controller.updateCheckTimer()->interval(), 1000);
+        QVERIFY(controller.updateCheckTimer()->isActive());
 
-        QVERIFY(form.Form2 && form.Form2->isVisible());
-        QCOMPARE(form.Form2->windowTitle(), QString("OMBRANE - Volumetta"));
+        QVERIFY(controller.gadget() && controller.gadget()->isVisible());
+        QCOMPARE(controller.gadget()->windowTitle(), QString("OMBRANE - Volumetta"));
         const QRect work = QGuiApplication::primaryScreen()->availableGeometry();
-        QTRY_COMPARE(form.Form2->frameGeometry().x() + form.Form2->frameGeometry().width(),
+        QTRY_COMPARE(controller.gadget()->frameGeometry().x() +
+                         controller.gadget()->frameGeometry().width(),
                      work.width());
-        QCOMPARE(form.Form2->frameGeometry().y() + form.Form2->frameGeometry().height(),
+        QCOMPARE(controller.gadget()->frameGeometry().y() +
+                     controller.gadget()->frameGeometry().height(),
                  work.height());
-        QVERIFY(state.SavePlacement);
+        QVERIFY(state.savePlacement);
         // Start-up itself writes nothing; the first move afterwards does.
         QApplication::processEvents();
         QVERIFY(!QFile::exists(dir.filePath("settings.ini")));
         QVERIFY(!QFile::exists(dir.filePath("chk.tmp")));
-        form.Form2->move(10, 20);
+        controller.gadget()->move(10, 20);
         QTRY_VERIFY(QFile::exists(dir.filePath("settings.ini")));
-        QCOMPARE(state.SettingsIni->ReadString("Settings", "Left", ""), std::string("10"));
+        QCOMPARE(state.settingsFile->readString("Settings", "Left", ""), std::string("10"));
     }
 
     void aStartUpErrorIsReportedAndTheProgramRunsOn() {
@@ -86,19 +90,20 @@ private slots:
         NoRecord record;
         MessageBoxRecorder boxes;
         AppState state;
-        TAppForm form(state, {files, platform::profileStore(), record, platform::volumes(),
-                              platform::locale(), platform::shell(), fixtures::noNetwork(),
-                              platform::systemInfo(), platform::clock()});
+        AppController controller(state,
+                                 {files, platform::profileStore(), record, platform::volumes(),
+                                  platform::locale(), platform::shell(), fixtures::noNetwork(),
+                                  platform::systemInfo(), platform::clock()});
 
         QCOMPARE(boxes.shown.size(), std::size_t{1});
         QCOMPARE(boxes.shown[0].title, QString("Volumetta"));
         QCOMPARE(boxes.shown[0].text,
                  QString("System Error.  Code: %1.\n%2.").arg(ENODATA).arg(strerror(ENODATA)));
-        QVERIFY(form.Form2 == nullptr);
-        QVERIFY(!state.SavePlacement);
-        QVERIFY(state.SettingsIni == nullptr);
-        QVERIFY(form.Timer1->isActive());
-        QVERIFY(form.TrayIcon1 != nullptr);
+        QVERIFY(controller.gadget() == nullptr);
+        QVERIFY(!state.savePlacement);
+        QVERIFY(state.settingsFile == nullptr);
+        QVERIFY(controller.refreshTimer()->isActive());
+        QVERIFY(controller.tray().trayIcon() != nullptr);
     }
 };
 

@@ -1,6 +1,6 @@
-#include "app/versionblock.h"
 #include "app/versioninfo.h"
-#include "platform/oserror.h"
+#include "platform/systemerror.h"
+#include "platform/versionblock.h"
 #include "platform/versionresource.h"
 
 #include <cerrno>
@@ -12,64 +12,64 @@ const platform::VersionResource& files() {
     return platform::versionResource();
 }
 
-TEXEVersionData read(const char* file) {
-    TEXEVersionData data;
-    GetEXEVersionData(file, data, files());
+VersionData read(const char* file) {
+    VersionData data;
+    readVersionData(file, data, files());
     return data;
 }
 
 TEST(VersionInfo, TheExecutableCarriesItsOwnRecord) {
-    const TEXEVersionData data = read(VOLUMETTA_EXE);
-    EXPECT_EQ(data.CompanyName, "OMBRANE");
-    EXPECT_EQ(data.FileDescription, "Volumetta");
-    EXPECT_EQ(data.FileVersion, "2.0.0.0");
-    EXPECT_EQ(data.InternalName, "Volumetta");
-    EXPECT_EQ(data.LegalCopyright, "OMBRANE");
-    EXPECT_EQ(data.LegalTrademarks, "OMBRANE");
+    const VersionData data = read(VOLUMETTA_EXE);
+    EXPECT_EQ(data.companyName, "OMBRANE");
+    EXPECT_EQ(data.fileDescription, "Volumetta");
+    EXPECT_EQ(data.fileVersion, "2.0.0.0");
+    EXPECT_EQ(data.internalName, "Volumetta");
+    EXPECT_EQ(data.legalCopyright, "OMBRANE");
+    EXPECT_EQ(data.legalTrademarks, "OMBRANE");
     // Stored as "OriginalFilename"; the lookup ignores letter case.
-    EXPECT_EQ(data.OriginalFileName, "volumetta.exe");
-    EXPECT_EQ(data.ProductName, "Volumetta");
-    EXPECT_EQ(data.ProductVersion, "2.0.0.0");
-    EXPECT_EQ(data.Comments, "OMBRANE");
-    EXPECT_EQ(data.PrivateBuild, "");
-    EXPECT_EQ(data.SpecialBuild, "");
-    EXPECT_EQ(VersionText(FileVersionMS(VOLUMETTA_EXE, files())), "2.0");
+    EXPECT_EQ(data.originalFileName, "volumetta.exe");
+    EXPECT_EQ(data.productName, "Volumetta");
+    EXPECT_EQ(data.productVersion, "2.0.0.0");
+    EXPECT_EQ(data.comments, "OMBRANE");
+    EXPECT_EQ(data.privateBuild, "");
+    EXPECT_EQ(data.specialBuild, "");
+    EXPECT_EQ(versionText(fileVersionMS(VOLUMETTA_EXE, files())), "2.0");
 }
 
 TEST(VersionInfo, UpperCaseTableKeyIsFoundThroughTheLowerCaseTranslation) {
-    const TEXEVersionData data = read(FIXTURE_UPPERCASE_KEY);
-    EXPECT_EQ(data.CompanyName, "Fixture Co");
-    EXPECT_EQ(data.FileDescription, "Fixture description");
-    EXPECT_EQ(data.FileVersion, "3.1.0.0");
-    EXPECT_EQ(data.InternalName, "fixture");
-    EXPECT_EQ(data.LegalCopyright, "(c) Fixture");
-    EXPECT_EQ(data.LegalTrademarks, "FixtureMark");
-    EXPECT_EQ(data.OriginalFileName, "fixture.exe");
-    EXPECT_EQ(data.ProductName, "Fixture Product");
-    EXPECT_EQ(data.ProductVersion, "3.1.0.0");
-    EXPECT_EQ(data.Comments, "Größe ÅÄÖ ✓");
-    EXPECT_EQ(data.PrivateBuild, "private");
-    EXPECT_EQ(data.SpecialBuild, "special");
+    const VersionData data = read(FIXTURE_UPPERCASE_KEY);
+    EXPECT_EQ(data.companyName, "Fixture Co");
+    EXPECT_EQ(data.fileDescription, "Fixture description");
+    EXPECT_EQ(data.fileVersion, "3.1.0.0");
+    EXPECT_EQ(data.internalName, "fixture");
+    EXPECT_EQ(data.legalCopyright, "(c) Fixture");
+    EXPECT_EQ(data.legalTrademarks, "FixtureMark");
+    EXPECT_EQ(data.originalFileName, "fixture.exe");
+    EXPECT_EQ(data.productName, "Fixture Product");
+    EXPECT_EQ(data.productVersion, "3.1.0.0");
+    EXPECT_EQ(data.comments, "Größe ÅÄÖ ✓");
+    EXPECT_EQ(data.privateBuild, "private");
+    EXPECT_EQ(data.specialBuild, "special");
 }
 
 TEST(VersionInfo, MissingValueLeavesItsFieldAsItWas) {
-    TEXEVersionData data;
-    data.LegalTrademarks = "kept";
-    GetEXEVersionData(FIXTURE_NO_TRADEMARKS, data, files());
-    EXPECT_EQ(data.LegalTrademarks, "kept");
-    EXPECT_EQ(data.CompanyName, "NoMark Co");
-    EXPECT_EQ(data.OriginalFileName, "o.exe");
-    EXPECT_EQ(data.SpecialBuild, "s");
+    VersionData data;
+    data.legalTrademarks = "kept";
+    readVersionData(FIXTURE_NO_TRADEMARKS, data, files());
+    EXPECT_EQ(data.legalTrademarks, "kept");
+    EXPECT_EQ(data.companyName, "NoMark Co");
+    EXPECT_EQ(data.originalFileName, "o.exe");
+    EXPECT_EQ(data.specialBuild, "s");
     // Only the first two numbers make the version text.
-    EXPECT_EQ(VersionText(FileVersionMS(FIXTURE_NO_TRADEMARKS, files())), "2.0");
+    EXPECT_EQ(versionText(fileVersionMS(FIXTURE_NO_TRADEMARKS, files())), "2.0");
 }
 
 TEST(VersionInfo, OnlyTheFirstTranslationIsRead) {
-    const TEXEVersionData data = read(FIXTURE_TWO_TRANSLATIONS);
-    EXPECT_EQ(data.CompanyName, "Deutsche GmbH");
-    EXPECT_EQ(data.ProductName, "Deutsches Produkt");
-    EXPECT_EQ(data.Comments, "");
-    EXPECT_EQ(VersionText(FileVersionMS(FIXTURE_TWO_TRANSLATIONS, files())), "1.2");
+    const VersionData data = read(FIXTURE_TWO_TRANSLATIONS);
+    EXPECT_EQ(data.companyName, "Deutsche GmbH");
+    EXPECT_EQ(data.productName, "Deutsches Produkt");
+    EXPECT_EQ(data.comments, "");
+    EXPECT_EQ(versionText(fileVersionMS(FIXTURE_TWO_TRANSLATIONS, files())), "1.2");
 }
 
 struct Failing {
@@ -81,12 +81,12 @@ struct Failing {
 class VersionInfoFailure : public ::testing::TestWithParam<Failing> {};
 
 TEST_P(VersionInfoFailure, RaisesTheOsErrorAndWritesNothing) {
-    TEXEVersionData data;
-    data.CompanyName = "untouched";
+    VersionData data;
+    data.companyName = "untouched";
     try {
-        GetEXEVersionData(GetParam().file, data, files());
+        readVersionData(GetParam().file, data, files());
         FAIL() << "no error raised";
-    } catch (const platform::OSError& error) {
+    } catch (const platform::SystemError& error) {
         EXPECT_EQ(error.code(), GetParam().code);
         const std::string text = error.what();
         EXPECT_EQ(text.rfind("System Error.  Code: " + std::to_string(GetParam().code) + ".\n", 0),
@@ -94,13 +94,13 @@ TEST_P(VersionInfoFailure, RaisesTheOsErrorAndWritesNothing) {
             << text;
         EXPECT_GT(text.size(), text.find('\n') + 1) << "the system's text is missing";
     }
-    EXPECT_EQ(data.CompanyName, "untouched");
-    EXPECT_EQ(data.ProductName, "");
+    EXPECT_EQ(data.companyName, "untouched");
+    EXPECT_EQ(data.productName, "");
 }
 
 TEST(VersionInfo, UnreadableFixedVersionGivesTheAllOnesText) {
-    EXPECT_EQ(FileVersionMS("/nonexistent/volumetta", files()), 0xFFFFFFFFu);
-    EXPECT_EQ(VersionText(0xFFFFFFFF), "65535.65535");
+    EXPECT_EQ(fileVersionMS("/nonexistent/volumetta", files()), 0xFFFFFFFFu);
+    EXPECT_EQ(versionText(0xFFFFFFFF), "65535.65535");
 }
 
 INSTANTIATE_TEST_SUITE_P(

@@ -89,30 +89,30 @@ TEST(DriveFacts, FactsOfEachDrive) {
         list.push_back(c.volume);
     const FixtureVolumes volumes(list);
 
-    ASSERT_EQ(ListLogicalDrives(volumes), volumes.listRoots());
+    ASSERT_EQ(listDrives(volumes), volumes.listRoots());
     for (const auto& c : cases) {
         const std::string& root = c.volume.root;
-        EXPECT_EQ(DriveReady(root, volumes), c.ready) << root;
-        EXPECT_EQ(DriveTotalBytes(root, volumes), c.volume.total) << root;
-        EXPECT_EQ(DriveFreeBytes(root, volumes), c.volume.free) << root;
-        EXPECT_EQ(VolumeLabel(root, volumes, platform::locale()), c.label) << root;
+        EXPECT_EQ(driveReady(root, volumes), c.ready) << root;
+        EXPECT_EQ(driveTotalBytes(root, volumes), c.volume.total) << root;
+        EXPECT_EQ(driveFreeBytes(root, volumes), c.volume.free) << root;
+        EXPECT_EQ(volumeLabel(root, volumes, platform::locale()), c.label) << root;
     }
 }
 
 TEST(DriveFacts, AnEmptyRootIsNoDrive) {
     // Even a system that answered for an empty root would not make it a drive.
     const FixtureVolumes volumes({{"", 100, 50, "x"}});
-    EXPECT_FALSE(DriveReady("", volumes));
-    EXPECT_FALSE(DriveReady("/not/listed", volumes));
-    EXPECT_TRUE(ListLogicalDrives(FixtureVolumes({})).empty());
+    EXPECT_FALSE(driveReady("", volumes));
+    EXPECT_FALSE(driveReady("/not/listed", volumes));
+    EXPECT_TRUE(listDrives(FixtureVolumes({})).empty());
 }
 
 TEST(DriveFacts, DriveThatStopsAnsweringAfterTheReadinessTest) {
     const FixtureVolumes volumes({{"/media/card", 32'000'000, 1'000, "Card", 1}});
-    EXPECT_TRUE(DriveReady("/media/card", volumes));
-    EXPECT_EQ(DriveFreeBytes("/media/card", volumes), -1);
-    EXPECT_EQ(DriveTotalBytes("/media/card", volumes), -1);
-    EXPECT_FALSE(DriveReady("/media/card", volumes));
+    EXPECT_TRUE(driveReady("/media/card", volumes));
+    EXPECT_EQ(driveFreeBytes("/media/card", volumes), -1);
+    EXPECT_EQ(driveTotalBytes("/media/card", volumes), -1);
+    EXPECT_FALSE(driveReady("/media/card", volumes));
 }
 
 TEST(DriveFacts, ThirtyDrivesKeepTheirOwnFacts) {
@@ -122,14 +122,14 @@ TEST(DriveFacts, ThirtyDrivesKeepTheirOwnFacts) {
             {"/mnt/d" + std::to_string(100 + i), 1000 + i, i, "disk " + std::to_string(i)});
     const FixtureVolumes volumes(list);
 
-    const std::vector<std::string> roots = ListLogicalDrives(volumes);
+    const std::vector<std::string> roots = listDrives(volumes);
     ASSERT_EQ(roots.size(), 30u);
     for (std::size_t i = 0; i < roots.size(); ++i) {
         EXPECT_EQ(roots[i], list[i].root);
-        EXPECT_TRUE(DriveReady(roots[i], volumes));
-        EXPECT_EQ(DriveTotalBytes(roots[i], volumes), list[i].total);
-        EXPECT_EQ(DriveFreeBytes(roots[i], volumes), list[i].free);
-        EXPECT_EQ(VolumeLabel(roots[i], volumes, platform::locale()),
+        EXPECT_TRUE(driveReady(roots[i], volumes));
+        EXPECT_EQ(driveTotalBytes(roots[i], volumes), list[i].total);
+        EXPECT_EQ(driveFreeBytes(roots[i], volumes), list[i].free);
+        EXPECT_EQ(volumeLabel(roots[i], volumes, platform::locale()),
                   i == 0 ? "ROOT" : "DISK " + std::to_string(i));
     }
 }

@@ -6,7 +6,7 @@
 
 namespace {
 
-TEST(SizeToStr, UnitsThresholdsAndRounding) {
+TEST(SizeText, UnitsThresholdsAndRounding) {
     const struct {
         std::int64_t bytes;
         const char* text;
@@ -41,25 +41,25 @@ TEST(SizeToStr, UnitsThresholdsAndRounding) {
         {2 * 1024 - 5, "2.00 KB"},
     };
     for (const auto& c : cases)
-        EXPECT_EQ(SizeToStr(c.bytes), c.text) << c.bytes;
+        EXPECT_EQ(sizeText(c.bytes), c.text) << c.bytes;
 }
 
-TEST(SizeToStr, UsesTheUsersDecimalSeparator) {
-    EXPECT_EQ(SizeToStr(500107862016, U','), "465,76 GB");
-    EXPECT_EQ(SizeToStr(1536, U'\u066B'), "1\u066B50 KB"); // Arabic decimal separator
+TEST(SizeText, UsesTheUsersDecimalSeparator) {
+    EXPECT_EQ(sizeText(500107862016, U','), "465,76 GB");
+    EXPECT_EQ(sizeText(1536, U'\u066B'), "1\u066B50 KB"); // Arabic decimal separator
     // Below one there is nothing before the separator; a negative value that rounds to
     // zero loses its sign.
-    EXPECT_EQ(FormatHundredths(4, 1000, U'.'), ".00");
-    EXPECT_EQ(FormatHundredths(5, 1000, U'.'), ".01");
-    EXPECT_EQ(FormatHundredths(1, 2, U'.'), ".50");
-    EXPECT_EQ(FormatHundredths(-1, 1000, U'.'), ".00");
-    EXPECT_EQ(FormatHundredths(-5, 1000, U'.'), "-.01");
+    EXPECT_EQ(formatHundredths(4, 1000, U'.'), ".00");
+    EXPECT_EQ(formatHundredths(5, 1000, U'.'), ".01");
+    EXPECT_EQ(formatHundredths(1, 2, U'.'), ".50");
+    EXPECT_EQ(formatHundredths(-1, 1000, U'.'), ".00");
+    EXPECT_EQ(formatHundredths(-5, 1000, U'.'), "-.01");
 }
 
-TEST(SizeHint, ThreeLinesOfUsedFreeAndTotal) {
-    EXPECT_EQ(SizeHint(244047347712, 256060514304, 500107862016, U'.'),
+TEST(SizeHoverText, ThreeLinesOfUsedFreeAndTotal) {
+    EXPECT_EQ(sizeHoverText(244047347712, 256060514304, 500107862016, U'.'),
               "Used Size: 227.29 GB\rFree Size: 238.47 GB\rTotal Size: 465.76 GB");
-    EXPECT_EQ(SizeHint(0, 0, 0, U'.'),
+    EXPECT_EQ(sizeHoverText(0, 0, 0, U'.'),
               "Used Size: 0 bytes\rFree Size: 0 bytes\rTotal Size: 0 bytes");
 }
 
@@ -83,7 +83,7 @@ TEST(PercentUsed, RoundsDownAndFullWithoutATotal) {
          100},
     };
     for (const auto& c : cases)
-        EXPECT_EQ(PercentUsed(c.used, c.total), c.percent) << c.used << "/" << c.total;
+        EXPECT_EQ(percentUsed(c.used, c.total), c.percent) << c.used << "/" << c.total;
 }
 
 } // namespace

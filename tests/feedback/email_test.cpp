@@ -46,13 +46,13 @@ TEST(IsValidEmail, AcceptsAndRejects) {
         {"a@b." + std::string(100000, 'a') + "-", false},
     };
     for (const Case& c : cases)
-        EXPECT_EQ(IsValidEmail(c.text), c.valid) << '"' << c.text.substr(0, 40) << '"';
+        EXPECT_EQ(isValidEmail(c.text), c.valid) << '"' << c.text.substr(0, 40) << '"';
 }
 
 TEST(IsValidEmail, MatchesTheUtf16TextAsItStands) {
-    EXPECT_TRUE(IsValidEmail(std::u16string_view(u"a.b@example.org")));
+    EXPECT_TRUE(isValidEmail(std::u16string_view(u"a.b@example.org")));
     // A lone surrogate is one more code unit outside every class.
-    EXPECT_FALSE(IsValidEmail(std::u16string_view(u"a@b.c\xD800", 6)));
+    EXPECT_FALSE(isValidEmail(std::u16string_view(u"a@b.c\xD800", 6)));
 }
 
 } // namespace

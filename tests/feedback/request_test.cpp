@@ -7,23 +7,23 @@
 namespace {
 
 TEST(TrimText, RemovesSpacesAndControlCharactersAtBothEndsOnly) {
-    EXPECT_EQ(TrimText(" \t\r\n\x01 a \r\n\r\n b\x7f \x1f"), "a \r\n\r\n b\x7f");
-    EXPECT_EQ(TrimText("\xc2\xa0word\xc2\xa0"), "\xc2\xa0word\xc2\xa0"); // no-break space stays
-    EXPECT_EQ(TrimText(" \r\n\t "), "");
-    EXPECT_EQ(TrimText(""), "");
+    EXPECT_EQ(trimText(" \t\r\n\x01 a \r\n\r\n b\x7f \x1f"), "a \r\n\r\n b\x7f");
+    EXPECT_EQ(trimText("\xc2\xa0word\xc2\xa0"), "\xc2\xa0word\xc2\xa0"); // no-break space stays
+    EXPECT_EQ(trimText(" \r\n\t "), "");
+    EXPECT_EQ(trimText(""), "");
 }
 
 TEST(ComposeFeedbackText, MarksTheChoiceWithOneCr) {
-    EXPECT_EQ(ComposeFeedbackText(FeedbackChoice::Like, "Nice"), "I like it!\rNice");
-    EXPECT_EQ(ComposeFeedbackText(FeedbackChoice::Dislike, "a\r\nb"), "I dislike it!\ra\r\nb");
-    EXPECT_EQ(ComposeFeedbackText(FeedbackChoice::None, "Nice"), "Nice");
+    EXPECT_EQ(composeFeedbackText(FeedbackChoice::Like, "Nice"), "I like it!\rNice");
+    EXPECT_EQ(composeFeedbackText(FeedbackChoice::Dislike, "a\r\nb"), "I dislike it!\ra\r\nb");
+    EXPECT_EQ(composeFeedbackText(FeedbackChoice::None, "Nice"), "Nice");
 }
 
 TEST(FeedbackRequestForm, CarriesTheEmailOnlyWhenGiven) {
-    EXPECT_EQ(FeedbackRequestForm("OMBRANE - Volumetta", "2.0", "x=y&z", ""),
+    EXPECT_EQ(feedbackRequestForm("OMBRANE - Volumetta", "2.0", "x=y&z", ""),
               (std::vector<std::string>{"cmd=feedback", "appname=OMBRANE - Volumetta",
                                         "version=2.0", "feedback=x=y&z"}));
-    EXPECT_EQ(FeedbackRequestForm("A", "1.2", "m", "a@b.c").back(), "email=a@b.c");
+    EXPECT_EQ(feedbackRequestForm("A", "1.2", "m", "a@b.c").back(), "email=a@b.c");
 }
 
 TEST(FeedbackAccepted, OnlyOkOnItsOwnIsSuccess) {
@@ -43,7 +43,7 @@ TEST(FeedbackAccepted, OnlyOkOnItsOwnIsSuccess) {
         {"ERROR: the form has no cmd field\r\n", false},
     };
     for (const auto& [answer, accepted] : cases)
-        EXPECT_EQ(FeedbackAccepted(answer), accepted) << '"' << answer << '"';
+        EXPECT_EQ(feedbackAccepted(answer), accepted) << '"' << answer << '"';
 }
 
 } // namespace

@@ -42,16 +42,16 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const std::string bytes(reinterpret_cast<const char*>(data), size);
 
     // The converters never crash, and what they accept they give back unchanged.
-    if (const auto value = ParseInteger(bytes))
-        require(ParseInteger(std::to_string(*value)) == value);
-    (void)ReadIntegerText(bytes, 0);
+    if (const auto value = parseInteger(bytes))
+        require(parseInteger(std::to_string(*value)) == value);
+    (void)readIntegerText(bytes, 0);
     try {
-        const std::uint32_t color = StringToColor(bytes);
-        require(StringToColor(ColorToString(color)) == color);
-    } catch (const EConvertError&) {
+        const std::uint32_t color = stringToColor(bytes);
+        require(stringToColor(colorToString(color)) == color);
+    } catch (const ConversionError&) {
     }
-    const FontStyles styles = DecodeFontStyle(ReadIntegerText(bytes, 0));
-    require(FontStyleCode(styles) >= 0 && FontStyleCode(styles) <= 7);
+    const FontStyles styles = decodeFontStyle(readIntegerText(bytes, 0));
+    require(fontStyleCode(styles) >= 0 && fontStyleCode(styles) <= 7);
 
     // The file: any bytes, then one key written into them. The key reads back, and a second
     // key written after it does not disturb it.

@@ -1,4 +1,4 @@
-// PostForm on libcurl against the real service on loopback, and against sockets that show
+// postForm on libcurl against the real service on loopback, and against sockets that show
 // the failures the service never does.
 
 #include "loopback.h"
@@ -47,15 +47,15 @@ TEST(PostForm, CheckOverHttpsIsAnsweredAndRecordedUnchanged) {
     LocalService service;
     const auto http = platform::createHttpClient(service.caFile());
     // A scheme in capitals still takes the TLS client, which trusts the service's certificate.
-    const std::string answer = PostForm("HTTPS://" + service.httpsAddress() + "/php/check2.php",
+    const std::string answer = postForm("HTTPS://" + service.httpsAddress() + "/php/check2.php",
                                         checkForm(kTricky), kCheckTimeoutMs, *http);
 
-    const auto lines = SplitLines(answer);
+    const auto lines = splitLines(answer);
     ASSERT_EQ(lines.size(), 4u) << answer;
-    EXPECT_EQ(GetTagValue(lines[0], "version"), "2.1");
-    EXPECT_EQ(GetTagValue(lines[1], "url"),
+    EXPECT_EQ(tagValue(lines[0], "version"), "2.1");
+    EXPECT_EQ(tagValue(lines[1], "url"),
               "https://" + service.httpsAddress() + "/download/volumetta/");
-    EXPECT_EQ(GetTagValue(lines[3], "result"), "1");
+    EXPECT_EQ(tagValue(lines[3], "result"), "1");
 
     EXPECT_EQ(query(service.database(), "SELECT appname, version, os, local, guid, howmany "
                                         "FROM checks"),
@@ -70,11 +70,11 @@ TEST(PostForm, FeedbackOverHttpsArrivesDecodedUnchanged) {
     LocalService service;
     const auto http = platform::createHttpClient(service.caFile());
     const std::string answer =
-        PostForm("https://" + service.httpsAddress() + "/php/feedback.php",
+        postForm("https://" + service.httpsAddress() + "/php/feedback.php",
                  {"cmd=feedback", "appname=OMBRANE - Volumetta", "version=2.0",
                   "feedback=I like it!\r" + kTricky, "email=a.b+c@example.org"},
                  kFeedbackTimeoutMs, *http);
-    EXPECT_EQ(SplitLines(answer), std::vector<std::string>{"OK"});
+    EXPECT_EQ(splitLines(answer), std::vector<std::string>{"OK"});
     EXPECT_EQ(query(service.database(), "SELECT appname, version, feedback, email FROM feedback"),
               (std::vector<std::vector<std::string>>{
                   {"OMBRANE - Volumetta", "2.0", "I like it!\r" + kTricky, "a.b+c@example.org"}}));
@@ -86,7 +86,7 @@ TEST(PostForm, CertificatesAreChecked) {
     const auto systemTrust = platform::createHttpClient("");
     const std::string message =
         timeToFailure([&] {
-            PostForm("https://" + service.httpsAddress() + "/php/feedback.php", {"cmd=feedback"},
+            postForm("https://" + service.httpsAddress() + "/php/feedback.php", {"cmd=feedback"},
                      kFeedbackTimeoutMs, *systemTrust);
         }).second;
     EXPECT_NE(message.find("certificate"), std::string::npos) << message;
@@ -98,10 +98,10 @@ TEST(PostForm, FallsBackToPlainHttpWhenThereIsNoTls) {
     const auto http = platform::createHttpClient(service.caFile());
     // The plain listener's address: the HTTPS attempt meets no TLS there.
     const std::string address = service.httpAddress() + "/php/feedback.php";
-    EXPECT_THROW(PostForm("https://" + address, {"cmd=feedback"}, kFeedbackTimeoutMs, *http),
+    EXPECT_THROW(postForm("https://" + address, {"cmd=feedback"}, kFeedbackTimeoutMs, *http),
                  platform::HttpError);
 
-    const std::string answer = PostFormWithFallback(
+    const std::string answer = postFormWithFallback(
         address, {"cmd=feedback", "appname=A", "version=2.0", "feedback=" + kTricky},
         kFeedbackTimeoutMs, *http);
     EXPECT_EQ(answer, "OK\r\n");
@@ -114,7 +114,7 @@ TEST(PostForm, NothingListeningFailsAtOnceWithAClearMessage) {
     const int port = loopback::closedPort();
     for (const std::string scheme : {"https://", "http://"}) {
         const auto [elapsed, message] = timeToFailure([&] {
-            PostForm(scheme + "127.0.0.1:" + std::to_string(port) + "/php/check2.php",
+            postForm(scheme + "127.0.0.1:" + std::to_string(port) + "/php/check2.php",
                      {"cmd=check"}, 2000, *http);
         });
         EXPECT_NE(message.find("127.0.0.1"), std::string::npos) << message;
@@ -129,7 +129,7 @@ TEST(PostForm, AServerThatNeverAnswersFailsWithinConnectPlusResponseTimeOut) {
     const int timeoutMs = 700;
     for (const std::string scheme : {"https://", "http://"}) {
         const auto [elapsed, message] = timeToFailure([&] {
-            PostForm(scheme + "127.0.0.1:" + std::to_string(silent.port()) + "/php/check2.php",
+            postForm(scheme + "127.0.0.1:" + std::to_string(silent.port()) + "/php/check2.php",
                      {"cmd=check"}, timeoutMs, *http);
         });
         EXPECT_NE(message.find("time"), std::string::npos) << message; // "timed out", "timeout"
@@ -163,7 +163,7 @@ TEST(PostForm, DecodesTheAnswerByItsDeclaredCharacterSet) {
     for (const Case& c : cases) {
         loopback::CannedServer server(response(c.headers, c.body));
         EXPECT_EQ(
-            PostForm("http://127.0.0.1:" + std::to_string(server.port()) + "/p", {}, 2000, *http),
+            postForm("http://127.0.0.1:" + std::to_string(server.port()) + "/p", {}, 2000, *http),
             c.text)
             << c.headers;
     }
@@ -171,14 +171,14 @@ TEST(PostForm, DecodesTheAnswerByItsDeclaredCharacterSet) {
     loopback::CannedServer unknown(
         response("Content-Type: text/plain; charset=x-nonesuch\r\n", "OK"));
     EXPECT_THROW(
-        PostForm("http://127.0.0.1:" + std::to_string(unknown.port()) + "/p", {}, 2000, *http),
+        postForm("http://127.0.0.1:" + std::to_string(unknown.port()) + "/p", {}, 2000, *http),
         platform::HttpError);
 }
 
 TEST(PostForm, TheGivenRequestReachesTheWire) {
     const auto http = platform::createHttpClient("");
     loopback::CannedServer server(response("", "OK"));
-    PostForm("http://127.0.0.1:" + std::to_string(server.port()) + "/php/check2.php",
+    postForm("http://127.0.0.1:" + std::to_string(server.port()) + "/php/check2.php",
              {"cmd=check", "os=a b"}, 2000, *http);
     const std::string& request = server.received();
     EXPECT_TRUE(request.starts_with("POST /php/check2.php HTTP/1.1\r\n")) << request;
@@ -194,19 +194,19 @@ TEST(PostForm, AnAnswerLargerThanOneMebibyteIsAFailure) {
     loopback::CannedServer declared(response("", big));
     const std::string message =
         timeToFailure([&] {
-            PostForm("http://127.0.0.1:" + std::to_string(declared.port()) + "/p", {}, 5000, *http);
+            postForm("http://127.0.0.1:" + std::to_string(declared.port()) + "/p", {}, 5000, *http);
         }).second;
     EXPECT_NE(message.find("larger than"), std::string::npos) << message;
 
     // Without a length the limit holds as the bytes come in.
     loopback::CannedServer undeclared("HTTP/1.1 200 OK\r\nConnection: close\r\n\r\n" + big);
     EXPECT_THROW(
-        PostForm("http://127.0.0.1:" + std::to_string(undeclared.port()) + "/p", {}, 5000, *http),
+        postForm("http://127.0.0.1:" + std::to_string(undeclared.port()) + "/p", {}, 5000, *http),
         platform::HttpError);
 
     loopback::CannedServer limit(response("", std::string(platform::kMaxAnswerBytes, 'x')));
     EXPECT_EQ(
-        PostForm("http://127.0.0.1:" + std::to_string(limit.port()) + "/p", {}, 5000, *http).size(),
+        postForm("http://127.0.0.1:" + std::to_string(limit.port()) + "/p", {}, 5000, *http).size(),
         platform::kMaxAnswerBytes);
 }
 
@@ -217,12 +217,12 @@ TEST(ProgramDefaults, ReachTheServiceNamedByTheEnvironment) {
     ASSERT_EQ(::setenv("VOLUMETTA_SERVICE_HOST", service.httpsAddress().c_str(), 1), 0);
     ASSERT_EQ(::setenv("VOLUMETTA_CA_FILE", service.caFile().c_str(), 1), 0);
 
-    EXPECT_EQ(CheckServiceAddress(), service.httpsAddress() + "/php/check2.php");
-    EXPECT_EQ(FeedbackServiceAddress(), service.httpsAddress() + "/php/feedback.php");
+    EXPECT_EQ(checkServiceAddress(), service.httpsAddress() + "/php/check2.php");
+    EXPECT_EQ(feedbackServiceAddress(), service.httpsAddress() + "/php/feedback.php");
     const std::string answer =
-        PostFormWithFallback(CheckServiceAddress(), checkForm("OMBRANE - Volumetta"),
+        postFormWithFallback(checkServiceAddress(), checkForm("OMBRANE - Volumetta"),
                              kCheckTimeoutMs, platform::httpClient());
-    EXPECT_EQ(GetTagValue(SplitLines(answer).at(3), "result"), "1");
+    EXPECT_EQ(tagValue(splitLines(answer).at(3), "result"), "1");
     EXPECT_EQ(query(service.database(), "SELECT COUNT(*) FROM checks"),
               (std::vector<std::vector<std::string>>{{"1"}}));
 }

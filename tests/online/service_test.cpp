@@ -6,7 +6,7 @@
 
 namespace {
 
-TEST(GetTagValue, ReadsOnlyExactTaggedLines) {
+TEST(TagValue, ReadsOnlyExactTaggedLines) {
     struct Case {
         const char* line;
         const char* tag;
@@ -32,33 +32,33 @@ TEST(GetTagValue, ReadsOnlyExactTaggedLines) {
         {"<result><result>0</result></result>", "result", "<result>0</result>"},
     };
     for (const Case& c : cases)
-        EXPECT_EQ(GetTagValue(c.line, c.tag), c.value) << c.line << " / " << c.tag;
+        EXPECT_EQ(tagValue(c.line, c.tag), c.value) << c.line << " / " << c.tag;
 }
 
 TEST(SplitLines, BreaksAtCrLfLfAndCr) {
     using Lines = std::vector<std::string>;
-    EXPECT_EQ(SplitLines(""), Lines{});
-    EXPECT_EQ(SplitLines("OK"), Lines{"OK"});
-    EXPECT_EQ(SplitLines("OK\r\n"), Lines{"OK"});
-    EXPECT_EQ(SplitLines("a\r\nb\nc\rd"), (Lines{"a", "b", "c", "d"}));
-    EXPECT_EQ(SplitLines("a\n\r\nb"), (Lines{"a", "", "b"}));
-    EXPECT_EQ(SplitLines("a\r\rb\n\n"), (Lines{"a", "", "b", ""}));
-    EXPECT_EQ(SplitLines("\n"), Lines{""});
+    EXPECT_EQ(splitLines(""), Lines{});
+    EXPECT_EQ(splitLines("OK"), Lines{"OK"});
+    EXPECT_EQ(splitLines("OK\r\n"), Lines{"OK"});
+    EXPECT_EQ(splitLines("a\r\nb\nc\rd"), (Lines{"a", "b", "c", "d"}));
+    EXPECT_EQ(splitLines("a\n\r\nb"), (Lines{"a", "", "b"}));
+    EXPECT_EQ(splitLines("a\r\rb\n\n"), (Lines{"a", "", "b", ""}));
+    EXPECT_EQ(splitLines("\n"), Lines{""});
 }
 
 TEST(EncodeForm, PercentEncodesUtf8WithPlusForSpace) {
-    EXPECT_EQ(EncodeForm({}), "");
-    EXPECT_EQ(EncodeForm({"cmd=check", "howmany=1"}), "cmd=check&howmany=1");
+    EXPECT_EQ(encodeForm({}), "");
+    EXPECT_EQ(encodeForm({"cmd=check", "howmany=1"}), "cmd=check&howmany=1");
     // Split at the first "=" only; the rest of the value keeps its "=".
-    EXPECT_EQ(EncodeForm({"feedback=a b&c=d", "email="}), "feedback=a+b%26c%3Dd&email=");
-    EXPECT_EQ(EncodeForm({"os=Debian GNU/Linux 12 (x+y)"}), "os=Debian+GNU%2FLinux+12+%28x%2By%29");
-    EXPECT_EQ(EncodeForm({"feedback=caf\xc3\xa9 \xf0\x9f\x98\x80\r"}),
+    EXPECT_EQ(encodeForm({"feedback=a b&c=d", "email="}), "feedback=a+b%26c%3Dd&email=");
+    EXPECT_EQ(encodeForm({"os=Debian GNU/Linux 12 (x+y)"}), "os=Debian+GNU%2FLinux+12+%28x%2By%29");
+    EXPECT_EQ(encodeForm({"feedback=caf\xc3\xa9 \xf0\x9f\x98\x80\r"}),
               "feedback=caf%C3%A9+%F0%9F%98%80%0D");
-    EXPECT_EQ(EncodeForm({"a-b_c.d*~=1"}), "a-b_c.d*%7E=1");
-    EXPECT_EQ(EncodeForm({"nameonly"}), "nameonly=");
+    EXPECT_EQ(encodeForm({"a-b_c.d*~=1"}), "a-b_c.d*%7E=1");
+    EXPECT_EQ(encodeForm({"nameonly"}), "nameonly=");
 }
 
-// Records what PostForm asks of the client and answers as told.
+// Records what postForm asks of the client and answers as told.
 class RecordingClient : public platform::HttpClient {
 public:
     mutable std::vector<platform::HttpPost> posts;
@@ -83,7 +83,7 @@ TEST(PostForm, ChoosesTheTlsClientForHttpsInAnyLetterCase) {
                           {" https://h/p", false}};
     for (const Case& c : cases) {
         RecordingClient http;
-        EXPECT_EQ(PostForm(c.url, {"cmd=check"}, 3000, http), std::string("answer to ") + c.url);
+        EXPECT_EQ(postForm(c.url, {"cmd=check"}, 3000, http), std::string("answer to ") + c.url);
         ASSERT_EQ(http.posts.size(), 1u);
         EXPECT_EQ(http.posts[0].tls, c.tls) << c.url;
         EXPECT_EQ(http.posts[0].url, c.url);
@@ -93,8 +93,8 @@ TEST(PostForm, ChoosesTheTlsClientForHttpsInAnyLetterCase) {
 TEST(PostForm, ShapesEachClientsRequest) {
     RecordingClient http;
     const std::vector<std::string> form = {"cmd=feedback", "feedback=a b"};
-    PostForm("https://h/php/feedback.php", form, 3000, http);
-    PostForm("http://h/php/feedback.php", form, 10000, http);
+    postForm("https://h/php/feedback.php", form, 3000, http);
+    postForm("http://h/php/feedback.php", form, 10000, http);
     ASSERT_EQ(http.posts.size(), 2u);
 
     const platform::HttpPost& tls = http.posts[0];
@@ -118,7 +118,7 @@ TEST(PostForm, AnErrorStatusIsAFailure) {
         RecordingClient http;
         http.status = status;
         try {
-            PostForm("http://h/p", {}, 1000, http);
+            postForm("http://h/p", {}, 1000, http);
             ADD_FAILURE() << status << " was taken as an answer";
         } catch (const std::runtime_error& e) {
             EXPECT_NE(std::string(e.what()).find(std::to_string(status)), std::string::npos)
@@ -127,17 +127,17 @@ TEST(PostForm, AnErrorStatusIsAFailure) {
     }
     RecordingClient ok;
     ok.status = 204;
-    EXPECT_NO_THROW(PostForm("http://h/p", {}, 1000, ok));
+    EXPECT_NO_THROW(postForm("http://h/p", {}, 1000, ok));
 }
 
 TEST(PostFormWithFallback, TriesPlainHttpOnlyWhenHttpsFails) {
     RecordingClient works;
-    EXPECT_EQ(PostFormWithFallback("h/p", {"cmd=check"}, 10000, works), "answer to https://h/p");
+    EXPECT_EQ(postFormWithFallback("h/p", {"cmd=check"}, 10000, works), "answer to https://h/p");
     EXPECT_EQ(works.posts.size(), 1u);
 
     RecordingClient noTls;
     noTls.failTls = true;
-    EXPECT_EQ(PostFormWithFallback("h/p", {"cmd=check"}, 10000, noTls), "answer to http://h/p");
+    EXPECT_EQ(postFormWithFallback("h/p", {"cmd=check"}, 10000, noTls), "answer to http://h/p");
     ASSERT_EQ(noTls.posts.size(), 2u);
     EXPECT_EQ(noTls.posts[1].body, noTls.posts[0].body);
 
@@ -145,7 +145,7 @@ TEST(PostFormWithFallback, TriesPlainHttpOnlyWhenHttpsFails) {
     neither.failTls = true;
     neither.status = 503;
     try {
-        PostFormWithFallback("h/p", {}, 10000, neither);
+        postFormWithFallback("h/p", {}, 10000, neither);
         ADD_FAILURE() << "no failure";
     } catch (const platform::HttpError& e) {
         EXPECT_NE(std::string(e.what()).find("no TLS here"), std::string::npos);
@@ -154,25 +154,25 @@ TEST(PostFormWithFallback, TriesPlainHttpOnlyWhenHttpsFails) {
 }
 
 TEST(ServiceHost, TakesAHostAndPortFromTheEnvironmentAndNothingElse) {
-    EXPECT_EQ(ServiceHostFrom("", "www.ombrane.example"), "www.ombrane.example");
+    EXPECT_EQ(serviceHostFrom("", "www.ombrane.example"), "www.ombrane.example");
     for (const char* host : {"127.0.0.1:8443", "[::1]:8443", "localhost", "[::1]", "a-b.c:1"})
-        EXPECT_EQ(ServiceHostFrom(host, "built.in"), host);
+        EXPECT_EQ(serviceHostFrom(host, "built.in"), host);
     for (const char* bad : {"https://127.0.0.1", "127.0.0.1/php", "a b", "host:", "host:123456",
                             "host:8x", ":8443", "[]:1", "[::1", "h?x=1", "user@host"})
-        EXPECT_THROW(ServiceHostFrom(bad, "built.in"), platform::HttpError) << bad;
+        EXPECT_THROW(serviceHostFrom(bad, "built.in"), platform::HttpError) << bad;
 }
 
 class FixedSystem : public platform::SystemInfo {
 public:
-    std::string GetOSDescription() const override {
+    std::string osDescription() const override {
         return "Linux (Version 6.1, Build 0, 64-bit Edition)";
     }
-    std::string GetLocaleCode() const override { return "de-DE"; }
-    std::string GetMachineGuid() const override { return "unused"; }
+    std::string localeCode() const override { return "de-DE"; }
+    std::string machineGuid() const override { return "unused"; }
 };
 
 TEST(IdentityFields, AreInWireOrder) {
-    EXPECT_EQ(IdentityFields("OMBRANE - Volumetta", "2.0", "", FixedSystem()),
+    EXPECT_EQ(identityFields("OMBRANE - Volumetta", "2.0", "", FixedSystem()),
               (std::vector<std::string>{"appname=OMBRANE - Volumetta", "version=2.0",
                                         "os=Linux (Version 6.1, Build 0, 64-bit Edition)",
                                         "local=de-DE", "guid="}));

@@ -83,16 +83,16 @@ TEST(MachineGuid, IsEmptyWithoutAnIdAndAFailureForAnythingElse) {
 // Runs under LC_ALL=de_DE.UTF-8 (see CMakeLists.txt).
 TEST(SystemInfo, DescribesThisMachine) {
     const platform::SystemInfo& info = platform::systemInfo();
-    EXPECT_EQ(info.GetLocaleCode(), "de-DE");
+    EXPECT_EQ(info.localeCode(), "de-DE");
     EXPECT_TRUE(
-        std::regex_match(info.GetOSDescription(),
+        std::regex_match(info.osDescription(),
                          std::regex(R"(.+ \(Version \d+\.\d+, Build \d+, (32|64)-bit Edition\))")))
-        << info.GetOSDescription();
+        << info.osDescription();
 
     std::ifstream in("/etc/machine-id");
     std::string raw;
     in >> raw;
-    const std::string guid = info.GetMachineGuid();
+    const std::string guid = info.machineGuid();
     if (raw.size() != 32) {
         EXPECT_EQ(guid, "");
         return;

@@ -1,15 +1,16 @@
 // The hidden main form's update-check timer, with the program started in-process and its
 // check going to the real service on loopback.
 
-#include "app/appstate.h"
-#include "app/main.h"
+#include "app/appcontroller.h"
 #include "fixtures.h"
-#include "online/newversion.h"
+#include "online/updatenotice.h"
 #include "platform/clock.h"
 #include "platform/httpclient.h"
 #include "platform/profilestore.h"
 #include "platform/systeminfo.h"
 #include "servicerunner.h"
+#include "settings/appstate.h"
+#include "tray/traymenu.h"
 #include "widgettest.h"
 
 #include <QAction>
@@ -31,7 +32,7 @@ private:
         fixtures::Locale locale;
         fixtures::Shell shell;
         AppState state;
-        std::unique_ptr<TAppForm> form;
+        std::unique_ptr<AppController> controller;
 
         std::string stateFile() const {
             return dir.filePath("config/OMBRANE/Volumetta/state.ini").toStdString();
@@ -42,7 +43,7 @@ private:
     };
 
     void start(Run& run) const {
-        run.form = std::make_unique<TAppForm>(
+        run.controller = std::make_unique<AppController>(
             run.state, StartupServices{run.files, platform::profileStore(), run.record,
                                        platform::volumes(), run.locale, run.shell, *http_,
                                        platform::systemInfo(), platform::clock()});
@@ -62,36 +63,37 @@ private slots:
     void theCheckAnnouncesThenHandsTheMenuItsState() {
         Run run;
         start(run);
-        TAppForm& form = *run.form;
-        QVERIFY(!form.UpdateNotifications1->isEnabled());
-        QVERIFY(form.UpdateNotifications1->isChecked());
-        QCOMPARE(form.CheckStarted, 0);
+        AppController& controller = *run.controller;
+        QVERIFY(!controller.tray().updateNotificationsAction()->isEnabled());
+        QVERIFY(controller.tray().updateNotificationsAction()->isChecked());
+        QCOMPARE(controller.checkStarted(), 0);
 
-        QTRY_VERIFY_WITH_TIMEOUT(form.UpdateNotifications1->isEnabled(), 20000);
-        QCOMPARE(form.CheckStarted, 1);
-        QVERIFY(!form.TimerChecker->isActive());
-        QVERIFY(form.UpdateNotifications1->isChecked());
+        QTRY_VERIFY_WITH_TIMEOUT(controller.tray().updateNotificationsAction()->isEnabled(), 20000);
+        QCOMPARE(controller.checkStarted(), 1);
+        QVERIFY(!controller.updateCheckTimer()->isActive());
+        QVERIFY(controller.tray().updateNotificationsAction()->isChecked());
         QCOMPARE(requests(), std::size_t{1});
         QCOMPARE(run.stored("HowMany"), std::string("1"));
         QCOMPARE(run.stored("InstalledVersion"), std::string("2.0"));
 
-        QVERIFY(form.NewVer);
-        QTRY_VERIFY(form.NewVer->isVisible());
-        QCOMPARE(form.NewVer->Label2->text(), QString("Click to download Volumetta 2.1"));
+        QVERIFY(controller.updateNotice());
+        QTRY_VERIFY(controller.updateNotice()->isVisible());
+        QCOMPARE(controller.updateNotice()->linkLabel()->text(),
+                 QString("Click to download Volumetta 2.1"));
 
         // The menu writes through the state the check opened.
-        QVERIFY(run.state.UpdateState);
-        QCOMPARE(run.state.UpdateState->FileName(), run.stateFile());
-        form.UpdateNotifications1->trigger();
-        QVERIFY(!form.UpdateNotifications1->isChecked());
+        QVERIFY(run.state.updateState);
+        QCOMPARE(run.state.updateState->fileName(), run.stateFile());
+        controller.tray().updateNotificationsAction()->trigger();
+        QVERIFY(!controller.tray().updateNotificationsAction()->isChecked());
         QCOMPARE(run.stored("ShowUpdate"), std::string("0"));
-        form.UpdateNotifications1->trigger();
+        controller.tray().updateNotificationsAction()->trigger();
         QCOMPARE(run.stored("ShowUpdate"), std::string("1"));
 
-        QTest::mouseClick(form.NewVer->Label2, Qt::LeftButton);
+        QTest::mouseClick(controller.updateNotice()->linkLabel(), Qt::LeftButton);
         QCOMPARE(run.shell.opened, std::vector<std::string>{"https://" + service_->httpsAddress() +
                                                             "/download/volumetta/"});
-        QVERIFY(!form.NewVer->isVisible());
+        QVERIFY(!controller.updateNotice()->isVisible());
     }
 
     void withNotificationsOffNothingIsAskedAndTheItemIsUnchecked() {
@@ -101,15 +103,15 @@ private slots:
             platform::profileStore().writeString(run.stateFile(), "Settings", "ShowUpdate", "0"));
         const std::size_t before = requests();
         start(run);
-        TAppForm& form = *run.form;
-        QTRY_VERIFY_WITH_TIMEOUT(form.UpdateNotifications1->isEnabled(), 20000);
-        QVERIFY(!form.UpdateNotifications1->isChecked());
-        QVERIFY(!form.NewVer);
+        AppController& controller = *run.controller;
+        QTRY_VERIFY_WITH_TIMEOUT(controller.tray().updateNotificationsAction()->isEnabled(), 20000);
+        QVERIFY(!controller.tray().updateNotificationsAction()->isChecked());
+        QVERIFY(!controller.updateNotice());
         QCOMPARE(requests(), before);
         QCOMPARE(run.stored("HowMany"), std::string("1"));
 
-        form.UpdateNotifications1->trigger();
-        QVERIFY(form.UpdateNotifications1->isChecked());
+        controller.tray().updateNotificationsAction()->trigger();
+        QVERIFY(controller.tray().updateNotificationsAction()->isChecked());
         QCOMPARE(run.stored("ShowUpdate"), std::string("1"));
     }
 };

@@ -20,23 +20,23 @@ protected:
 };
 
 TEST_F(SettingsFileTest, WritesReachTheFileAndReadsComeFromIt) {
-    TSettingsFile ini((dir / "settings.ini").string(), platform::profileStore());
-    EXPECT_EQ(ini.ReadString("Settings", "Left", "none"), "none");
-    ini.WriteInteger("Settings", "Left", -1280);
-    ini.WriteInteger("Settings", "Top", 0);
+    SettingsFile ini((dir / "settings.ini").string(), platform::profileStore());
+    EXPECT_EQ(ini.readString("Settings", "Left", "none"), "none");
+    ini.writeInteger("Settings", "Left", -1280);
+    ini.writeInteger("Settings", "Top", 0);
     // A second object on the same path sees the writes at once: nothing is cached.
-    TSettingsFile other((dir / "settings.ini").string(), platform::profileStore());
-    EXPECT_EQ(other.ReadString("settings", "LEFT", ""), "-1280");
-    EXPECT_EQ(other.ReadString("Settings", "Top", ""), "0");
+    SettingsFile other((dir / "settings.ini").string(), platform::profileStore());
+    EXPECT_EQ(other.readString("settings", "LEFT", ""), "-1280");
+    EXPECT_EQ(other.readString("Settings", "Top", ""), "0");
 }
 
 TEST_F(SettingsFileTest, AWriteThatCannotBeMadeNamesTheFile) {
     const std::string path = (dir / "gone" / "settings.ini").string();
-    TSettingsFile ini(path, platform::profileStore());
+    SettingsFile ini(path, platform::profileStore());
     try {
-        ini.WriteInteger("Settings", "Left", 5);
+        ini.writeInteger("Settings", "Left", 5);
         FAIL() << "no error";
-    } catch (const EIniFileException& e) {
+    } catch (const SettingsWriteError& e) {
         EXPECT_EQ(std::string(e.what()), "Unable to write to " + path);
     }
     EXPECT_FALSE(fs::exists(dir / "gone"));

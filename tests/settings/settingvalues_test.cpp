@@ -32,16 +32,16 @@ TEST(ReadIntegerText, DecimalHexAndEverythingElseFallsBack) {
         {"  42", 42},
     };
     for (const auto& c : cases)
-        EXPECT_EQ(ReadIntegerText(c.text, 0), c.value) << '"' << c.text << '"';
-    EXPECT_EQ(ReadIntegerText("junk", 17), 17);
+        EXPECT_EQ(readIntegerText(c.text, 0), c.value) << '"' << c.text << '"';
+    EXPECT_EQ(readIntegerText("junk", 17), 17);
 }
 
-TEST(StrToInt, NamesTheTextItCouldNotRead) {
-    EXPECT_EQ(StrToInt("$00A36644"), 10708548);
+TEST(ToInteger, NamesTheTextItCouldNotRead) {
+    EXPECT_EQ(toInteger("$00A36644"), 10708548);
     try {
-        StrToInt("purple-ish");
+        toInteger("purple-ish");
         FAIL();
-    } catch (const EConvertError& e) {
+    } catch (const ConversionError& e) {
         EXPECT_STREQ(e.what(), "'purple-ish' is not a valid integer value");
     }
 }
@@ -51,26 +51,34 @@ TEST(ColorText, BothWays) {
         std::uint32_t color;
         const char* text;
     } written[] = {
-        {10708548, "$00A36644"},  {0xFFFFFF, "clWhite"},     {0x0000FF, "clRed"},
-        {0x00FF00, "clLime"},     {clBtnFace, "clBtnFace"},  {0xFF00001E, "clMenuBar"},
-        {clDefault, "clDefault"}, {clNone, "clNone"},        {0xF0CAA6, "clSkyBlue"},
-        {0x123456, "$00123456"},  {0xFF000019, "$FF000019"}, {0x000000, "clBlack"},
+        {10708548, "$00A36644"},
+        {0xFFFFFF, "clWhite"},
+        {0x0000FF, "clRed"},
+        {0x00FF00, "clLime"},
+        {kButtonFaceColor, "clBtnFace"},
+        {0xFF00001E, "clMenuBar"},
+        {kDefaultColor, "clDefault"},
+        {kNoColor, "clNone"},
+        {0xF0CAA6, "clSkyBlue"},
+        {0x123456, "$00123456"},
+        {0xFF000019, "$FF000019"},
+        {0x000000, "clBlack"},
     };
     for (const auto& c : written) {
-        EXPECT_EQ(ColorToString(c.color), c.text);
-        EXPECT_EQ(StringToColor(c.text), c.color) << c.text;
+        EXPECT_EQ(colorToString(c.color), c.text);
+        EXPECT_EQ(stringToColor(c.text), c.color) << c.text;
     }
     const struct {
         const char* text;
         std::uint32_t color;
     } read[] = {
-        {"clbtnface", clBtnFace}, {"CLWHITE", 0xFFFFFF},  {"$0000FF00", 0x00FF00},
-        {"0x00FF00", 0x00FF00},   {"16777215", 0xFFFFFF}, {"-1", 0xFFFFFFFF},
+        {"clbtnface", kButtonFaceColor}, {"CLWHITE", 0xFFFFFF},  {"$0000FF00", 0x00FF00},
+        {"0x00FF00", 0x00FF00},          {"16777215", 0xFFFFFF}, {"-1", 0xFFFFFFFF},
     };
     for (const auto& c : read)
-        EXPECT_EQ(StringToColor(c.text), c.color) << c.text;
-    EXPECT_THROW(StringToColor("purple-ish"), EConvertError);
-    EXPECT_THROW(StringToColor("cl White"), EConvertError);
+        EXPECT_EQ(stringToColor(c.text), c.color) << c.text;
+    EXPECT_THROW(stringToColor("purple-ish"), ConversionError);
+    EXPECT_THROW(stringToColor("cl White"), ConversionError);
 }
 
 TEST(FontStyle, CodesBothWays) {
@@ -92,24 +100,24 @@ TEST(FontStyle, CodesBothWays) {
         {-2, {}},
     };
     for (const auto& c : decoded)
-        EXPECT_EQ(DecodeFontStyle(c.code), c.styles) << c.code;
-    EXPECT_EQ(FontStyleCode({.bold = true, .italic = true, .underline = true}), 7);
-    EXPECT_EQ(FontStyleCode({.underline = true}), 2);
-    EXPECT_EQ(FontStyleCode({.italic = true}), 4);
-    EXPECT_EQ(FontStyleCode({.strikeOut = true}), 0);
+        EXPECT_EQ(decodeFontStyle(c.code), c.styles) << c.code;
+    EXPECT_EQ(fontStyleCode({.bold = true, .italic = true, .underline = true}), 7);
+    EXPECT_EQ(fontStyleCode({.underline = true}), 2);
+    EXPECT_EQ(fontStyleCode({.italic = true}), 4);
+    EXPECT_EQ(fontStyleCode({.strikeOut = true}), 0);
 }
 
 TEST(Transparency, StepsAndThePositionsThatWroteThem) {
     const int steps[] = {255, 230, 204, 178, 153, 128, 102, 76, 51};
     for (int position = 0; position < kTransparencyPositions; ++position) {
-        EXPECT_EQ(TransparencyStep(position), steps[position]);
-        EXPECT_EQ(TransparencyPosition(steps[position]), position);
+        EXPECT_EQ(transparencyStep(position), steps[position]);
+        EXPECT_EQ(transparencyPosition(steps[position]), position);
     }
     const struct {
         int stored, position;
     } handEdited[] = {{200, 2}, {5, 8}, {1, 8}, {300, 0}, {254, 0}, {140, 5}};
     for (const auto& c : handEdited)
-        EXPECT_EQ(TransparencyPosition(c.stored), c.position) << c.stored;
+        EXPECT_EQ(transparencyPosition(c.stored), c.position) << c.stored;
 }
 
 } // namespace

@@ -1,5 +1,5 @@
-#include "drives/diskframe.h"
-#include "drives/gauge.h"
+#include "drives/bargauge.h"
+#include "drives/driverow.h"
 #include "program.h"
 #include "widgettest.h"
 
@@ -34,23 +34,23 @@ private slots:
         MessageBoxRecorder boxes;
         p.start();
         QVERIFY(boxes.shown.empty());
-        QCOMPARE(p.state.GaugeBackColor, 0x00FFFFu);
-        QCOMPARE(p.state.GaugeForeColor, 0xFF0000u);
-        QCOMPARE(p.state.Fontstyle, 5);
-        TForm2& g = p.gadget();
-        QCOMPARE(g.FontColor(), 0x0000FFu);
+        QCOMPARE(p.state.gaugeBackColor, 0x00FFFFu);
+        QCOMPARE(p.state.gaugeForeColor, 0xFF0000u);
+        QCOMPARE(p.state.fontStyle, 5);
+        GadgetWindow& g = p.gadget();
+        QCOMPARE(g.fontColor(), 0x0000FFu);
         QCOMPARE(g.palette().color(QPalette::WindowText), QColor(Qt::red));
-        QCOMPARE(g.Color(), 0xFF00000Fu);
+        QCOMPARE(g.color(), 0xFF00000Fu);
         QCOMPARE(g.palette().color(QPalette::Window),
                  QGuiApplication::palette().color(QPalette::Button));
         QCOMPARE(g.font().family(), QString("DejaVu Serif"));
-        QCOMPARE(g.FontSize(), 12);
+        QCOMPARE(g.fontSize(), 12);
         QVERIFY(g.font().bold() && g.font().italic() && !g.font().underline());
         // The rows are built after the colours and the font are read.
-        TFrame1* row = p.form->Gauges[0];
-        QCOMPARE(row->Gauge1->BackColor(), QColor(Qt::yellow));
-        QCOMPARE(row->Gauge1->ForeColor(), QColor(Qt::blue));
-        QCOMPARE(row->LabelDrive->font(), g.font());
+        DriveRow* row = p.controller->rows().at(0);
+        QCOMPARE(row->gauge()->backColor(), QColor(Qt::yellow));
+        QCOMPARE(row->gauge()->foreColor(), QColor(Qt::blue));
+        QCOMPARE(row->driveLabel()->font(), g.font());
         QVERIFY(g.isVisible());
     }
 
@@ -98,14 +98,14 @@ private slots:
         QCOMPARE(boxes.shown[0].title, QString("Volumetta"));
         QCOMPARE(boxes.shown[0].text, message);
         // The later steps are skipped: no rows, no place, not shown, nothing stored.
-        QCOMPARE(p.form->GaugeCount, 0);
+        QCOMPARE(p.controller->rows().count(), 0);
         QVERIFY(!p.gadget().isVisible());
         QCOMPARE(p.gadget().frameGeometry().topLeft(), QPoint(0, 0));
-        QVERIFY(!p.state.SavePlacement);
+        QVERIFY(!p.state.savePlacement);
         // The refresh timer builds the rows at its next tick, and the file is left alone.
         const QByteArray before = p.settingsText();
-        p.form->Timer1Timer();
-        QCOMPARE(p.form->GaugeCount, 1);
+        p.controller->refreshDrives();
+        QCOMPARE(p.controller->rows().count(), 1);
         QCOMPARE(p.settingsText(), before);
     }
 
@@ -152,7 +152,7 @@ private slots:
         QCOMPARE(frame.y(), top == -1 ? defaultTop : top);
         QCOMPARE(frame.height(), height == -1 ? rowsHeight : height);
         QCOMPARE(frame.width(), width == -1 ? designWidth : width);
-        QCOMPARE(p.gadget().AlphaBlendValue(), opacity);
+        QCOMPARE(p.gadget().opacity(), opacity);
     }
 };
 

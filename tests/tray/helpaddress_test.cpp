@@ -13,5 +13,5 @@ TEST(HelpAddress, LowerCasedWithHyphensForSpaces) {
         {"", "http://host.example/help//"},
     };
     for (const auto& c : cases)
-        EXPECT_EQ(HelpAddress(c.product, "host.example"), c.address) << c.product;
+        EXPECT_EQ(helpAddress(c.product, "host.example"), c.address) << c.product;
 }

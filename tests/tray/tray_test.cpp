@@ -1,7 +1,7 @@
-#include "app/application.h"
 #include "online/service.h"
 #include "program.h"
-#include "settings/settingsform.h"
+#include "settings/settingswindow.h"
+#include "ui/application.h"
 #include "widgettest.h"
 
 #include <QMenu>
@@ -21,30 +21,31 @@ private slots:
     }
     void cleanup() {
         p.reset();
-        Application()->Terminated = false;
+        runningApplication()->clearTerminated();
     }
 
     void theMenuAsCreated() {
         p->start();
-        TAppForm& f = *p->form;
+        AppController& f = *p->controller;
         const struct {
             QAction* action;
             const char* name;
             const char* caption;
             bool picture;
         } items[] = {
-            {f.ShowWindow1, "ShowWindow1", "Show &Form", false},
-            {f.Settings1, "Settings1", "Settings...", true},
-            {f.StayOnTop1, "StayOnTop1", "Stay On Top", true},
-            {f.N2, "N2", "", false},
-            {f.UpdateNotifications1, "UpdateNotifications1", "Update Notifications", false},
-            {f.Help1, "Help1", "Online Help", true},
-            {f.SendFeedback1, "SendFeedback1", "S&end Feedback...", true},
-            {f.About1, "About1", "&About...", true},
-            {f.N1, "N1", "", false},
-            {f.Exit1, "Exit1", "E&xit", true},
+            {f.tray().showGadgetAction(), "showGadgetAction", "Show &Form", false},
+            {f.tray().settingsAction(), "settingsAction", "Settings...", true},
+            {f.tray().stayOnTopAction(), "stayOnTopAction", "Stay On Top", true},
+            {f.tray().upperSeparator(), "upperSeparator", "", false},
+            {f.tray().updateNotificationsAction(), "updateNotificationsAction",
+             "Update Notifications", false},
+            {f.tray().helpAction(), "helpAction", "Online Help", true},
+            {f.tray().feedbackAction(), "feedbackAction", "S&end Feedback...", true},
+            {f.tray().aboutAction(), "aboutAction", "&About...", true},
+            {f.tray().lowerSeparator(), "lowerSeparator", "", false},
+            {f.tray().exitAction(), "exitAction", "E&xit", true},
         };
-        const QList<QAction*> actions = f.PopupMenu1->actions();
+        const QList<QAction*> actions = f.tray().commandMenu()->actions();
         QCOMPARE(actions.size(), qsizetype(std::size(items)));
         for (std::size_t i = 0; i < std::size(items); ++i) {
             QCOMPARE(actions[static_cast<qsizetype>(i)], items[i].action);
@@ -52,33 +53,36 @@ private slots:
             QCOMPARE(items[i].action->text(), QString(items[i].caption));
             QCOMPARE(!items[i].action->icon().isNull(), items[i].picture);
         }
-        QVERIFY(f.N1->isSeparator() && f.N2->isSeparator());
-        QVERIFY(f.StayOnTop1->isCheckable() && !f.StayOnTop1->isChecked());
-        QVERIFY(f.UpdateNotifications1->isChecked() && !f.UpdateNotifications1->isEnabled());
-        QCOMPARE(f.PopupMenu1->defaultAction(), f.Exit1);
-        QVERIFY(f.Exit1->font().bold());
-        QCOMPARE(f.TrayIcon1->toolTip(), QString("Volumetta"));
-        QCOMPARE(f.TrayIcon1->contextMenu(), f.PopupMenu1);
-        QVERIFY(f.TrayIcon1->isVisible());
+        QVERIFY(f.tray().lowerSeparator()->isSeparator() &&
+                f.tray().upperSeparator()->isSeparator());
+        QVERIFY(f.tray().stayOnTopAction()->isCheckable() &&
+                !f.tray().stayOnTopAction()->isChecked());
+        QVERIFY(f.tray().updateNotificationsAction()->isChecked() &&
+                !f.tray().updateNotificationsAction()->isEnabled());
+        QCOMPARE(f.tray().commandMenu()->defaultAction(), f.tray().exitAction());
+        QVERIFY(f.tray().exitAction()->font().bold());
+        QCOMPARE(f.tray().trayIcon()->toolTip(), QString("Volumetta"));
+        QCOMPARE(f.tray().trayIcon()->contextMenu(), f.tray().commandMenu());
+        QVERIFY(f.tray().trayIcon()->isVisible());
         for (int size : {16, 32, 48, 64, 128})
-            QVERIFY(f.TrayIcon1->icon().availableSizes().contains(QSize(size, size)));
+            QVERIFY(f.tray().trayIcon()->icon().availableSizes().contains(QSize(size, size)));
     }
 
     void stayOnTopFromTheMenuSwitchesTheFileAndTheWindow() {
         p->start();
-        TAppForm& f = *p->form;
+        AppController& f = *p->controller;
         const QPoint place = p->gadget().frameGeometry().topLeft();
 
-        f.StayOnTop1->trigger();
-        QVERIFY(f.StayOnTop1->isChecked());
+        f.tray().stayOnTopAction()->trigger();
+        QVERIFY(f.tray().stayOnTopAction()->isChecked());
         QCOMPARE(p->stored("StayOnTop"), std::string("1"));
         QVERIFY(p->gadget().windowFlags().testFlag(Qt::WindowStaysOnTopHint));
         QVERIFY(p->gadget().isVisible());
         QVERIFY(QApplication::activeWindow() != &p->gadget());
         QTRY_COMPARE(p->gadget().frameGeometry().topLeft(), place);
 
-        f.StayOnTop1->trigger();
-        QVERIFY(!f.StayOnTop1->isChecked());
+        f.tray().stayOnTopAction()->trigger();
+        QVERIFY(!f.tray().stayOnTopAction()->isChecked());
         QCOMPARE(p->stored("StayOnTop"), std::string("0"));
         QVERIFY(!p->gadget().windowFlags().testFlag(Qt::WindowStaysOnTopHint));
         QVERIFY(p->gadget().isVisible());
@@ -97,7 +101,7 @@ private slots:
         QFETCH(bool, topmost);
         p->writeSettings("[Settings]\nStayOnTop=" + value + "\n");
         p->start();
-        QCOMPARE(p->form->StayOnTop1->isChecked(), topmost);
+        QCOMPARE(p->controller->tray().stayOnTopAction()->isChecked(), topmost);
         QCOMPARE(p->gadget().windowFlags().testFlag(Qt::WindowStaysOnTopHint), topmost);
         QVERIFY(p->gadget().isVisible());
     }
@@ -107,11 +111,11 @@ private slots:
         p->gadget().move(120, 140);
         QTRY_COMPARE(p->gadget().frameGeometry().topLeft(), QPoint(120, 140));
         p->gadget().hide();
-        p->form->TrayIcon1Click();
+        p->controller->tray().showGadget();
         QVERIFY(p->gadget().isVisible());
         QTRY_COMPARE(p->gadget().frameGeometry().topLeft(), QPoint(120, 140));
         p->gadget().hide();
-        p->form->ShowWindow1->trigger();
+        p->controller->tray().showGadgetAction()->trigger();
         QVERIFY(p->gadget().isVisible());
     }
 
@@ -120,43 +124,43 @@ private slots:
         QVERIFY(p->gadget().close());
         QVERIFY(!p->gadget().isVisible());
         // Without a notification area nothing could bring the window back.
-        QCOMPARE(Application()->Terminated, !QSystemTrayIcon::isSystemTrayAvailable());
+        QCOMPARE(runningApplication()->terminated(), !QSystemTrayIcon::isSystemTrayAvailable());
     }
 
     void eachSettingsChoiceOpensAnotherWindow() {
         p->start();
-        p->form->Settings1->trigger();
-        p->form->Settings1->trigger();
-        QCOMPARE(p->form->SettingsForms().size(), std::size_t{2});
-        QVERIFY(p->form->SettingsForms()[0]->isVisible());
-        QVERIFY(p->form->SettingsForms()[1]->isVisible());
+        p->controller->tray().settingsAction()->trigger();
+        p->controller->tray().settingsAction()->trigger();
+        QCOMPARE(p->controller->tray().settingsWindows().size(), std::size_t{2});
+        QVERIFY(p->controller->tray().settingsWindows()[0]->isVisible());
+        QVERIFY(p->controller->tray().settingsWindows()[1]->isVisible());
     }
 
     void onlineHelpOpensTheProductsPage() {
         p->start();
-        p->form->Help1->trigger();
+        p->controller->tray().helpAction()->trigger();
         QCOMPARE(p->shell.opened,
-                 std::vector<std::string>{"http://" + ServiceHost() + "/help/volumetta/"});
+                 std::vector<std::string>{"http://" + serviceHost() + "/help/volumetta/"});
     }
 
     void updateNotificationsWritesThroughTheUpdateState() {
         p->start();
-        p->state.UpdateState = std::make_unique<TSettingsFile>(
+        p->state.updateState = std::make_unique<SettingsFile>(
             p->dir.filePath("state.ini").toStdString(), platform::profileStore());
-        p->form->UpdateNotifications1->setEnabled(true);
-        p->form->UpdateNotifications1->trigger();
-        QVERIFY(!p->form->UpdateNotifications1->isChecked());
-        QCOMPARE(p->state.UpdateState->ReadString("Settings", "ShowUpdate", ""), std::string("0"));
-        p->form->UpdateNotifications1->trigger();
-        QCOMPARE(p->state.UpdateState->ReadString("Settings", "ShowUpdate", ""), std::string("1"));
+        p->controller->tray().updateNotificationsAction()->setEnabled(true);
+        p->controller->tray().updateNotificationsAction()->trigger();
+        QVERIFY(!p->controller->tray().updateNotificationsAction()->isChecked());
+        QCOMPARE(p->state.updateState->readString("Settings", "ShowUpdate", ""), std::string("0"));
+        p->controller->tray().updateNotificationsAction()->trigger();
+        QCOMPARE(p->state.updateState->readString("Settings", "ShowUpdate", ""), std::string("1"));
     }
 
     void feedbackAndAboutOpenTheirModalWindows_data() {
         QTest::addColumn<QString>("item");
         QTest::addColumn<QString>("caption");
-        QTest::newRow("feedback") << "SendFeedback1"
+        QTest::newRow("feedback") << "feedbackAction"
                                   << "Volumetta feedback";
-        QTest::newRow("about") << "About1"
+        QTest::newRow("about") << "aboutAction"
                                << "About Volumetta";
     }
     void feedbackAndAboutOpenTheirModalWindows() {
@@ -171,7 +175,7 @@ private slots:
                 modal->close();
             }
         });
-        p->form->findChild<QAction*>(item)->trigger();
+        p->controller->tray().commandMenu()->findChild<QAction*>(item)->trigger();
         QCOMPARE(seen, caption);
         QVERIFY(QApplication::activeModalWidget() == nullptr);
     }
@@ -179,8 +183,8 @@ private slots:
     void exitEndsTheProgramAlsoWithTheWindowHidden() {
         p->start();
         p->gadget().hide();
-        p->form->Exit1->trigger();
-        QVERIFY(Application()->Terminated);
+        p->controller->tray().exitAction()->trigger();
+        QVERIFY(runningApplication()->terminated());
     }
 };
 

@@ -3,9 +3,9 @@
 #include "platform/filesystem.h"
 #include "platform/instancemarker.h"
 #include "platform/locale.h"
-#include "platform/oserror.h"
 #include "platform/profilestore.h"
 #include "platform/statestore.h"
+#include "platform/systemerror.h"
 #include "platform/systeminfo.h"
 #include "platform/volumes.h"
 #include "platform/win32/drives.h"
@@ -121,11 +121,11 @@ TEST_F(ProfileFile, AUtf16FileStaysUtf16) {
 
 TEST_F(ProfileFile, AFailedWriteRaisesUnableToWriteWithThePath) {
     const std::string missing = (dir / "no" / "settings.ini").string();
-    TSettingsFile settings(missing, platform::profileStore());
+    SettingsFile settings(missing, platform::profileStore());
     try {
-        settings.WriteInteger("Settings", "Left", 5);
+        settings.writeInteger("Settings", "Left", 5);
         FAIL() << "no error";
-    } catch (const EIniFileException& e) {
+    } catch (const SettingsWriteError& e) {
         EXPECT_EQ(std::string(e.what()), "Unable to write to " + missing);
     }
     EXPECT_TRUE(fs::is_empty(dir));
@@ -161,8 +161,8 @@ TEST(StateStore, KeepsTextValuesInTheSettingsSubkeyOfTheProgramsOwnKey) {
                     sizeof number);
     EXPECT_EQ(store.readString(key, "Settings", "ShowUpdate", "1"), "1");
 
-    TSettingsFile state(key, store);
-    EXPECT_EQ(state.ReadInteger("Settings", "HowMany", 0), 3);
+    SettingsFile state(key, store);
+    EXPECT_EQ(state.readInteger("Settings", "HowMany", 0), 3);
     RegDeleteTreeW(HKEY_CURRENT_USER,
                    (L"Software\\" + std::wstring(company.begin(), company.end())).c_str());
     EXPECT_EQ(store.location(platform::fileSystem(), "", "Volumetta"), "");
@@ -177,54 +177,54 @@ TEST(Drives, DriveIndexTakesOneLetterOnly) {
     } cases[] = {{"A", 1}, {"C", 3}, {"c", 3}, {"z", 26}, {"Z", 26}, {"C:", 0},
                  {"", 0},  {"@", 0}, {"[", 0}, {"1", 0},  {"CC", 0}};
     for (const auto& c : cases)
-        EXPECT_EQ(drives::DriveIndex(c.text), c.number) << "'" << c.text << "'";
+        EXPECT_EQ(drives::driveIndex(c.text), c.number) << "'" << c.text << "'";
 }
 
 TEST(Drives, TheListHoldsDriveRootsInLetterOrder) {
-    const std::vector<std::string> roots = drives::ListLogicalDrives();
+    const std::vector<std::string> roots = drives::listDrives();
     ASSERT_FALSE(roots.empty());
     for (const std::string& root : roots) {
         ASSERT_EQ(root.size(), 3u) << root;
-        EXPECT_GE(drives::DriveIndex(root.substr(0, 1)), 1) << root;
+        EXPECT_GE(drives::driveIndex(root.substr(0, 1)), 1) << root;
         EXPECT_EQ(root.substr(1), ":\\");
     }
     EXPECT_TRUE(std::is_sorted(roots.begin(), roots.end()));
     EXPECT_NE(std::find(roots.begin(), roots.end(), "C:\\"), roots.end());
-    EXPECT_EQ(ListLogicalDrives(platform::volumes()), roots);
+    EXPECT_EQ(listDrives(platform::volumes()), roots);
 }
 
 TEST(Drives, SizesByDriveNumberWithZeroForTheCurrentDrive) {
-    const std::int64_t total = drives::DriveTotalBytes(3);
-    const std::int64_t free = drives::DriveFreeBytes(3);
+    const std::int64_t total = drives::driveTotalBytes(3);
+    const std::int64_t free = drives::driveFreeBytes(3);
     EXPECT_GT(total, 0);
     EXPECT_GE(free, 0);
     EXPECT_LE(free, total);
 
     wchar_t current[MAX_PATH] = L"";
     ASSERT_GT(GetCurrentDirectoryW(MAX_PATH, current), 2u);
-    const int number = drives::DriveIndex(std::string(1, static_cast<char>(current[0])));
+    const int number = drives::driveIndex(std::string(1, static_cast<char>(current[0])));
     ASSERT_GT(number, 0);
-    EXPECT_EQ(drives::DriveTotalBytes(0), drives::DriveTotalBytes(number));
+    EXPECT_EQ(drives::driveTotalBytes(0), drives::driveTotalBytes(number));
 
     // A letter with no drive behind it.
     for (int n = 26; n >= 1; --n) {
         if (GetLogicalDrives() & (1u << (n - 1)))
             continue;
-        EXPECT_EQ(drives::DriveTotalBytes(n), -1);
-        EXPECT_EQ(drives::DriveFreeBytes(n), -1);
+        EXPECT_EQ(drives::driveTotalBytes(n), -1);
+        EXPECT_EQ(drives::driveFreeBytes(n), -1);
         break;
     }
 }
 
 TEST(Drives, ReadinessByTheFirstLetterAndTheErrorModeRestored) {
     SetErrorMode(SEM_NOGPFAULTERRORBOX);
-    EXPECT_TRUE(drives::DriveReady("c"));
-    EXPECT_TRUE(drives::DriveReady("C:\\"));
-    EXPECT_FALSE(drives::DriveReady(""));
+    EXPECT_TRUE(drives::driveReady("c"));
+    EXPECT_TRUE(drives::driveReady("C:\\"));
+    EXPECT_FALSE(drives::driveReady(""));
     EXPECT_EQ(GetErrorMode(), static_cast<UINT>(SEM_NOGPFAULTERRORBOX));
-    EXPECT_TRUE(DriveReady("C:\\", platform::volumes()));
-    EXPECT_EQ(DriveName("C:\\", platform::volumes()), "C:");
-    EXPECT_EQ(DriveName("d:\\", platform::volumes()), "D:");
+    EXPECT_TRUE(driveReady("C:\\", platform::volumes()));
+    EXPECT_EQ(driveName("C:\\", platform::volumes()), "C:");
+    EXPECT_EQ(driveName("d:\\", platform::volumes()), "D:");
 }
 
 // The run sets up VOLUMETTA_EMPTY_DRIVE as a letter whose device holds no medium (in Wine, a
@@ -235,11 +235,11 @@ TEST(Drives, AnEmptyDriveIsListedButNotReady) {
     if (!letter || !*letter)
         GTEST_SKIP() << "VOLUMETTA_EMPTY_DRIVE is not set";
     const std::string root = std::string(1, letter[0]) + ":\\";
-    const std::vector<std::string> roots = drives::ListLogicalDrives();
+    const std::vector<std::string> roots = drives::listDrives();
     EXPECT_NE(std::find(roots.begin(), roots.end(), root), roots.end());
-    EXPECT_FALSE(drives::DriveReady(letter));
-    EXPECT_EQ(drives::DriveTotalBytes(drives::DriveIndex(std::string(1, letter[0]))), -1);
-    EXPECT_EQ(VolumeLabel(root, platform::volumes(), platform::locale()), "");
+    EXPECT_FALSE(drives::driveReady(letter));
+    EXPECT_EQ(drives::driveTotalBytes(drives::driveIndex(std::string(1, letter[0]))), -1);
+    EXPECT_EQ(volumeLabel(root, platform::volumes(), platform::locale()), "");
 }
 
 // --- the installation's facts ------------------------------------------------------------
@@ -281,7 +281,7 @@ protected:
 
 TEST_F(MachineGuid, TheMachinesOwnIdentifierIsAGuidWithoutBraces) {
     ASSERT_TRUE(hadValue_) << "the prefix has no MachineGuid";
-    EXPECT_TRUE(std::regex_match(platform::systemInfo().GetMachineGuid(),
+    EXPECT_TRUE(std::regex_match(platform::systemInfo().machineGuid(),
                                  std::regex("[0-9a-f]{8}(-[0-9a-f]{4}){3}-[0-9a-f]{12}")));
 }
 
@@ -291,24 +291,24 @@ TEST_F(MachineGuid, IsReadFromThe64BitViewAndSentAsStored) {
     set(KEY_WOW64_64KEY, REG_SZ, inNative, sizeof inNative);
     // A 32-bit process without the 64-bit view would read this one.
     set(KEY_WOW64_32KEY, REG_SZ, inRedirected, sizeof inRedirected);
-    EXPECT_EQ(platform::systemInfo().GetMachineGuid(), "11111111-2222-3333-4444-555555555555");
+    EXPECT_EQ(platform::systemInfo().machineGuid(), "11111111-2222-3333-4444-555555555555");
 }
 
 TEST_F(MachineGuid, AbsentGivesEmptyAndAnotherTypeRaises) {
     remove();
-    EXPECT_EQ(platform::systemInfo().GetMachineGuid(), "");
+    EXPECT_EQ(platform::systemInfo().machineGuid(), "");
     const DWORD number = 42;
     set(KEY_WOW64_64KEY, REG_DWORD, &number, sizeof number);
-    EXPECT_THROW(platform::systemInfo().GetMachineGuid(), platform::OSError);
+    EXPECT_THROW(platform::systemInfo().machineGuid(), platform::SystemError);
 }
 
 TEST(SystemInfo, LocaleCodeAndOsDescription) {
     // The run pins the user's locale to German of Germany.
-    EXPECT_EQ(platform::systemInfo().GetLocaleCode(), "de-DE");
+    EXPECT_EQ(platform::systemInfo().localeCode(), "de-DE");
     EXPECT_TRUE(std::regex_match(
-        platform::systemInfo().GetOSDescription(),
+        platform::systemInfo().osDescription(),
         std::regex(R"(Windows[^(]* \(Version \d+\.\d+, Build \d+, (32|64)-bit Edition\))")))
-        << platform::systemInfo().GetOSDescription();
+        << platform::systemInfo().osDescription();
 }
 
 TEST(Locale, UpperCaseDecimalSeparatorAndShortDate) {

@@ -32,13 +32,13 @@ const std::vector<std::string> kForm = {
 TEST(ServiceRequests, APlainHttpPostGetsTheTaggedAnswer) {
     const std::string address = env("VOLUMETTA_TEST_HTTP");
     ASSERT_FALSE(address.empty()) << "run through with_service.sh";
-    const std::string answer = PostForm("http://" + address + "/php/check2.php", kForm,
+    const std::string answer = postForm("http://" + address + "/php/check2.php", kForm,
                                         kCheckTimeoutMs, platform::httpClient());
-    const std::vector<std::string> lines = SplitLines(answer);
+    const std::vector<std::string> lines = splitLines(answer);
     ASSERT_GE(lines.size(), 4u) << answer;
-    EXPECT_EQ(GetTagValue(lines[0], "version"), "2.1");
-    EXPECT_NE(GetTagValue(lines[1], "url"), "");
-    const std::string result = GetTagValue(lines[3], "result");
+    EXPECT_EQ(tagValue(lines[0], "version"), "2.1");
+    EXPECT_NE(tagValue(lines[1], "url"), "");
+    const std::string result = tagValue(lines[3], "result");
     EXPECT_TRUE(result == "0" || result == "1") << answer;
 }
 
@@ -47,14 +47,14 @@ TEST(ServiceRequests, APlainHttpPostGetsTheTaggedAnswer) {
 TEST(ServiceRequests, AnUntrustedCertificateFailsAndThePlainAttemptAnswers) {
     const std::string https = env("VOLUMETTA_TEST_HTTPS");
     ASSERT_FALSE(https.empty());
-    EXPECT_THROW(PostForm("HTTPS://" + https + "/php/check2.php", {"cmd=check"}, 3000,
+    EXPECT_THROW(postForm("HTTPS://" + https + "/php/check2.php", {"cmd=check"}, 3000,
                           platform::httpClient()),
                  platform::HttpError);
 
     // The fallback pattern needs one address for both schemes: give it a closed HTTPS port
     // by pointing at the plain port, which speaks no TLS.
     const std::string plain = env("VOLUMETTA_TEST_HTTP");
-    const std::string answer = PostFormWithFallback(plain + "/php/check2.php", {"cmd=check"}, 3000,
+    const std::string answer = postFormWithFallback(plain + "/php/check2.php", {"cmd=check"}, 3000,
                                                     platform::httpClient());
     EXPECT_FALSE(answer.empty());
 }
@@ -69,14 +69,14 @@ TEST(ServiceRequests, HttpsTrustsOnlyTheAuthoritiesOfItsFile) {
     std::vector<std::string> form = kForm;
     form[1] = "appname=over TLS";
     const std::vector<std::string> lines =
-        SplitLines(PostForm("https://" + https + "/php/check2.php", form, kCheckTimeoutMs, *own));
+        splitLines(postForm("https://" + https + "/php/check2.php", form, kCheckTimeoutMs, *own));
     ASSERT_GE(lines.size(), 1u);
-    EXPECT_EQ(GetTagValue(lines[0], "version"), "2.1");
+    EXPECT_EQ(tagValue(lines[0], "version"), "2.1");
 
     const auto stranger = platform::createHttpClient(env("VOLUMETTA_TEST_OTHER_CA"));
     form[1] = "appname=must not arrive";
     try {
-        PostForm("https://" + https + "/php/check2.php", form, kCheckTimeoutMs, *stranger);
+        postForm("https://" + https + "/php/check2.php", form, kCheckTimeoutMs, *stranger);
         ADD_FAILURE() << "a stranger's certificate was trusted";
     } catch (const platform::HttpError& e) {
         EXPECT_NE(std::string(e.what()).find("not trusted"), std::string::npos) << e.what();
@@ -95,7 +95,7 @@ TEST(ServiceRequests, AnUnusableFileOfAuthoritiesIsAFailureThatSaysSo) {
     for (const auto& c : cases) {
         const auto client = platform::createHttpClient(c.file);
         try {
-            PostForm(url, {"cmd=check"}, 3000, *client);
+            postForm(url, {"cmd=check"}, 3000, *client);
             ADD_FAILURE() << c.file;
         } catch (const platform::HttpError& e) {
             EXPECT_NE(std::string(e.what()).find(c.says), std::string::npos) << e.what();
@@ -148,11 +148,11 @@ TEST(ServiceRequests, AServerThatNeverAnswersIsAFailure) {
 
 TEST(ServiceRequests, ANonexistentPageAndAClosedPortAreFailures) {
     const std::string address = env("VOLUMETTA_TEST_HTTP");
-    EXPECT_THROW(PostForm("http://" + address + "/php/nothing-here.php", {"cmd=check"}, 3000,
+    EXPECT_THROW(postForm("http://" + address + "/php/nothing-here.php", {"cmd=check"}, 3000,
                           platform::httpClient()),
                  std::runtime_error);
     EXPECT_THROW(
-        PostForm("http://127.0.0.1:1/php/check2.php", {"cmd=check"}, 3000, platform::httpClient()),
+        postForm("http://127.0.0.1:1/php/check2.php", {"cmd=check"}, 3000, platform::httpClient()),
         platform::HttpError);
 }
 

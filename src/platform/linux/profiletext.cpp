@@ -71,14 +71,14 @@ std::optional<Found> find(const std::vector<Line>& lines, std::string_view secti
                           std::string_view key) {
     for (std::size_t i = 0; i < lines.size(); ++i) {
         const auto name = sectionName(lines[i].body);
-        if (!name || !unicode::SameAsciiNoCase(*name, section))
+        if (!name || !unicode::sameAsciiNoCase(*name, section))
             continue;
         Found f{i, std::nullopt, i};
         for (std::size_t j = i + 1; j < lines.size() && !sectionName(lines[j].body); ++j) {
             if (!trim(lines[j].body).empty())
                 f.lastContentLine = j;
             const auto k = keyName(lines[j].body);
-            if (!f.keyLine && k && unicode::SameAsciiNoCase(*k, key))
+            if (!f.keyLine && k && unicode::sameAsciiNoCase(*k, key))
                 f.keyLine = j;
         }
         return f;
@@ -138,14 +138,14 @@ FileText decodeFile(std::string_view bytes) {
     for (std::size_t i = 2; i + 1 < bytes.size(); i += 2)
         units.push_back(static_cast<char16_t>(static_cast<unsigned char>(bytes[i]) |
                                               (static_cast<unsigned char>(bytes[i + 1]) << 8)));
-    return {unicode::Utf16ToUtf8(units), true};
+    return {unicode::utf16ToUtf8(units), true};
 }
 
 std::string encodeFile(const FileText& file) {
     if (!file.utf16)
         return file.text;
     std::string out = "\xFF\xFE";
-    for (char16_t u : unicode::Utf8ToUtf16(file.text)) {
+    for (char16_t u : unicode::utf8ToUtf16(file.text)) {
         out += static_cast<char>(u & 0xFF);
         out += static_cast<char>(u >> 8);
     }

@@ -1,6 +1,6 @@
 #include "platform/linux/systemfacts.h"
 
-#include "platform/oserror.h"
+#include "platform/systemerror.h"
 #include "platform/unicode.h"
 
 #include <QByteArray>
@@ -51,8 +51,8 @@ bool parseId128(std::string_view hex, std::array<unsigned char, 16>& out) {
     if (hex.size() != 32)
         return false;
     for (std::size_t i = 0; i < 16; ++i) {
-        const int hi = unicode::HexDigit(hex[2 * i]);
-        const int lo = unicode::HexDigit(hex[2 * i + 1]);
+        const int hi = unicode::hexDigit(hex[2 * i]);
+        const int lo = unicode::hexDigit(hex[2 * i + 1]);
         if (hi < 0 || lo < 0)
             return false;
         out[i] = static_cast<unsigned char>(hi * 16 + lo);

@@ -23,7 +23,7 @@ std::string readText(const char* path) {
 
 class LinuxSystemInfo final : public SystemInfo {
 public:
-    std::string GetOSDescription() const override {
+    std::string osDescription() const override {
         std::string osRelease = readText("/etc/os-release");
         if (osRelease.empty())
             osRelease = readText("/usr/lib/os-release");
@@ -33,9 +33,9 @@ public:
         return systemfacts::osDescription(osRelease, u.release, u.machine);
     }
 
-    std::string GetLocaleCode() const override { return localeCode_; }
+    std::string localeCode() const override { return localeCode_; }
 
-    std::string GetMachineGuid() const override {
+    std::string machineGuid() const override {
         return systemfacts::machineGuidFromFile("/etc/machine-id", VOLUMETTA_MACHINE_ID_APP_KEY);
     }
 

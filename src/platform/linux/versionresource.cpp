@@ -1,7 +1,7 @@
 #include "platform/versionresource.h"
 
 #include "platform/linux/fdio.h"
-#include "platform/oserror.h"
+#include "platform/systemerror.h"
 
 #include <cerrno>
 #include <cstring>

@@ -45,9 +45,9 @@ std::string decodeLinkName(std::string_view name) {
     out.reserve(name.size());
     for (std::size_t i = 0; i < name.size(); ++i) {
         if (name[i] == '\\' && i + 3 < name.size() && name[i + 1] == 'x' &&
-            unicode::HexDigit(name[i + 2]) >= 0 && unicode::HexDigit(name[i + 3]) >= 0) {
-            out += static_cast<char>(unicode::HexDigit(name[i + 2]) * 16 +
-                                     unicode::HexDigit(name[i + 3]));
+            unicode::hexDigit(name[i + 2]) >= 0 && unicode::hexDigit(name[i + 3]) >= 0) {
+            out += static_cast<char>(unicode::hexDigit(name[i + 2]) * 16 +
+                                     unicode::hexDigit(name[i + 3]));
             i += 3;
         } else {
             out += name[i];

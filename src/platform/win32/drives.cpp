@@ -24,7 +24,7 @@ std::int64_t spaceQuery(int number, Figure figure) {
 
 } // namespace
 
-std::vector<std::string> ListLogicalDrives() {
+std::vector<std::string> listDrives() {
     SetLastError(0);
     const DWORD needed = GetLogicalDriveStringsW(0, nullptr);
     std::wstring buffer(needed, L'\0');
@@ -41,7 +41,7 @@ std::vector<std::string> ListLogicalDrives() {
     return roots;
 }
 
-bool DriveReady(const std::string& letter) {
+bool driveReady(const std::string& letter) {
     int number = -1;
     if (!letter.empty()) {
         char c = letter[0];
@@ -56,7 +56,7 @@ bool DriveReady(const std::string& letter) {
     return total >= 0;
 }
 
-int DriveIndex(const std::string& letter) {
+int driveIndex(const std::string& letter) {
     if (letter.size() != 1)
         return 0;
     char c = letter[0];
@@ -65,15 +65,15 @@ int DriveIndex(const std::string& letter) {
     return c >= 'A' && c <= 'Z' ? c - 'A' + 1 : 0;
 }
 
-std::int64_t DriveFreeBytes(int number) {
+std::int64_t driveFreeBytes(int number) {
     return spaceQuery(number, Figure::Free);
 }
 
-std::int64_t DriveTotalBytes(int number) {
+std::int64_t driveTotalBytes(int number) {
     return spaceQuery(number, Figure::Total);
 }
 
-std::string VolumeLabelAsStored(char letter) {
+std::string volumeLabelAsStored(char letter) {
     const wchar_t root[] = {static_cast<wchar_t>(static_cast<unsigned char>(letter)), L':', L'\\',
                             L'\0'};
     wchar_t label[MAX_PATH + 1] = L"";
@@ -86,8 +86,8 @@ std::string VolumeLabelAsStored(char letter) {
     return wide::toUtf8(label);
 }
 
-std::string VolumeLabel(char letter) {
-    const std::string text = VolumeLabelAsStored(letter);
+std::string volumeLabel(char letter) {
+    const std::string text = volumeLabelAsStored(letter);
     return text.empty() ? text : platform::locale().toUpper(text);
 }
 

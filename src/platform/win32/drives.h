@@ -10,25 +10,25 @@ namespace drives {
 
 // GetLogicalDriveStringsW: "A:\", "C:\", ... in the system's order; empty when the list
 // cannot be read or a drive came while it was read.
-std::vector<std::string> ListLogicalDrives();
+std::vector<std::string> listDrives();
 
 // The drive answers a space query, asked with the system's critical-error dialogs off (an
 // empty card reader or optical drive must not make the system ask for a medium). The first
 // character of `letter` names the drive; an empty text names none.
-bool DriveReady(const std::string& letter);
+bool driveReady(const std::string& letter);
 
 // "A" to "Z" (either case) give 1 to 26; any other text, "C:" too, gives 0.
-int DriveIndex(const std::string& letter);
+int driveIndex(const std::string& letter);
 
 // GetDiskFreeSpaceExW by drive number: the bytes free for this user (quotas honoured) and
 // the total as this user sees it; -1 when the query fails.
-std::int64_t DriveFreeBytes(int number);
-std::int64_t DriveTotalBytes(int number);
+std::int64_t driveFreeBytes(int number);
+std::int64_t driveTotalBytes(int number);
 
 // GetVolumeInformationW: the volume label as stored; empty when there is none or the query
 // fails.
-std::string VolumeLabelAsStored(char letter);
+std::string volumeLabelAsStored(char letter);
 // The same in upper case by the user's locale.
-std::string VolumeLabel(char letter);
+std::string volumeLabel(char letter);
 
 } // namespace drives

@@ -1,6 +1,6 @@
 #include "platform/systeminfo.h"
 
-#include "platform/oserror.h"
+#include "platform/systemerror.h"
 #include "platform/win32/wide.h"
 
 #include <cstdio>
@@ -60,7 +60,7 @@ std::wstring localeName(LCID lcid, LCTYPE type) {
 
 class WindowsSystemInfo final : public SystemInfo {
 public:
-    std::string GetOSDescription() const override {
+    std::string osDescription() const override {
         const OSVERSIONINFOEXW v = versionInfo();
         SYSTEM_INFO system{};
         GetNativeSystemInfo(&system);
@@ -81,9 +81,9 @@ public:
         return text;
     }
 
-    std::string GetLocaleCode() const override { return localeCode_; }
+    std::string localeCode() const override { return localeCode_; }
 
-    std::string GetMachineGuid() const override {
+    std::string machineGuid() const override {
         HKEY key = nullptr;
         // The 64-bit view, so that the 32-bit program reads the value a 64-bit one does.
         if (RegOpenKeyExW(HKEY_LOCAL_MACHINE, L"SOFTWARE\\Microsoft\\Cryptography", 0,

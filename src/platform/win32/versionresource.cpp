@@ -45,7 +45,7 @@ public:
         return std::vector<std::uint8_t>(begin, begin + length);
     }
 
-    OSError queryError() const override {
+    SystemError queryError() const override {
         const DWORD error = GetLastError();
         return osError(static_cast<int>(error != 0 ? error : ERROR_RESOURCE_TYPE_NOT_FOUND));
     }

@@ -7,28 +7,28 @@ namespace {
 
 // A drive's root text is "C:\"; the calls below it go by the letter and the drive number.
 int numberOf(const std::string& root) {
-    return root.empty() ? -1 : drives::DriveIndex(root.substr(0, 1));
+    return root.empty() ? -1 : drives::driveIndex(root.substr(0, 1));
 }
 
 class DriveLetterVolumes final : public Volumes {
 public:
-    std::vector<std::string> listRoots() const override { return drives::ListLogicalDrives(); }
+    std::vector<std::string> listRoots() const override { return drives::listDrives(); }
     std::int64_t totalBytes(const std::string& root) const override {
         const int number = numberOf(root);
         // Number 0 would ask for the current drive, which is not the drive named here.
-        return number > 0 ? drives::DriveTotalBytes(number) : -1;
+        return number > 0 ? drives::driveTotalBytes(number) : -1;
     }
     std::int64_t freeBytes(const std::string& root) const override {
         const int number = numberOf(root);
-        return number > 0 ? drives::DriveFreeBytes(number) : -1;
+        return number > 0 ? drives::driveFreeBytes(number) : -1;
     }
     // Stored as the system has it; the caller upper-cases it by the user's locale.
     std::string label(const std::string& root) const override {
         if (numberOf(root) <= 0)
             return {};
-        return drives::VolumeLabelAsStored(root[0]);
+        return drives::volumeLabelAsStored(root[0]);
     }
-    bool ready(const std::string& root) const override { return drives::DriveReady(root); }
+    bool ready(const std::string& root) const override { return drives::driveReady(root); }
     std::string driveName(const std::string& root) const override {
         const int number = numberOf(root);
         return number > 0 ? std::string{static_cast<char>('A' + number - 1), ':'} : root;

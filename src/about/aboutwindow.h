@@ -1,0 +1,142 @@
+#pragma once
+
+#include "about/letterrain.h"
+#include "ui/windowrules.h"
+
+#include <QDialog>
+#include <QImage>
+#include <QPoint>
+#include <QRegion>
+#include <cstdint>
+#include <functional>
+#include <string>
+
+struct AppState;
+class QAction;
+class QFrame;
+class QLabel;
+class QMenu;
+class QPushButton;
+class QTimer;
+
+namespace platform {
+class Shell;
+}
+
+// Milliseconds since the system started; tests replace it to step through the re-click
+// guard of popupBelowButton. An empty source restores the system's.
+using TickSource = std::function<std::uint32_t()>;
+void setPopupTickSource(TickSource source);
+
+// Opens `Menu` with its top-left at the bottom-left of `Button` and returns when it closes.
+// A click on the same button within 100 ms of that menu closing opens nothing: it is the
+// very click that closed the menu.
+void popupBelowButton(QPushButton* button, QMenu* menu);
+
+// The about window: product and version, the maker's links, a menu of further pages, a
+// rain of letters on the black background and a picture hidden under the central panel.
+// Shown modally; the caller owns it and it goes when the caller lets it go.
+class AboutWindow : public QDialog {
+    Q_OBJECT
+
+public:
+    // `makerHost` names the maker's web site for the link and the pages; `exeFolder` is the
+    // running executable's folder, where "license.txt" ships.
+    AboutWindow(const AppState& state, const platform::Shell& shell, std::string makerHost,
+                std::string exeFolder, QWidget* parent = nullptr);
+
+    QFrame* hiddenPanel() const { return hiddenPanel_; }
+    QLabel* hiddenPicture() const { return hiddenPicture_; }
+    QFrame* mainPanel() const { return mainPanel_; }
+    QLabel* logo() const { return logo_; }
+    QFrame* iconBevel() const { return iconBevel_; }
+    QLabel* icon() const { return icon_; }
+    QLabel* versionLabel() const { return versionLabel_; }
+    QPushButton* okButton() const { return okButton_; }
+    QPushButton* infoButton() const { return infoButton_; }
+    QLabel* homePageLink() const { return homePageLink_; }
+    QMenu* infoMenu() const { return infoMenu_; }
+    QAction* creditsAction() const { return creditsAction_; }
+    QAction* uninstallAction() const { return uninstallAction_; }
+    QAction* licenseAction() const { return licenseAction_; }
+    QTimer* rainTimer() const { return rainTimer_; }
+    QTimer* slideTimer() const { return slideTimer_; }
+
+    // Design pixels at 96 per inch to this screen's pixels.
+    int scaleDimension(int x) const;
+
+    void stopAnimations();
+    void fitRainToSize();
+    void paintRain(const QRegion& region);
+    void followScreenDpi();
+    void handleMousePress(QWidget* sender, Qt::MouseButton button, QPoint local);
+    void handleMouseMove(QWidget* sender, QPoint local);
+    void handleMouseRelease(QWidget* sender, Qt::MouseButton button, QPoint local);
+    void advanceRain();
+    void revealHiddenPicture();
+    void slideMainPanel();
+    void coverHiddenPicture();
+    void dismiss();
+    // A key on the OK or the Info button.
+    void closeOnEscape(int key);
+    void openInfoMenu();
+    void openHomePage();
+    void openCredits();
+    void openUninstallHelp();
+    void showLicense();
+    // Renders the logo and the hidden picture at the size that suits this screen.
+    void renderPictures();
+
+    const DragRule& drag() const { return drag_; }
+    LetterRain& rain() { return rain_; }
+    // The window's own drawing surface, where the rain's letters are.
+    const QImage& outCanvas() const { return outCanvas_; }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+    void paintEvent(QPaintEvent* event) override;
+    void showEvent(QShowEvent* event) override;
+
+private:
+    void fillTexts();
+    void startRain();
+    void reseedRain();
+    void clearCanvas();
+    void stepRain();
+    void openPage(const std::string& address) const;
+    bool routeMouse(QWidget* sender, QEvent* event);
+
+    QFrame* hiddenPanel_ = nullptr;
+    QLabel* hiddenPicture_ = nullptr;
+    QFrame* mainPanel_ = nullptr;
+    QLabel* logo_ = nullptr;
+    QFrame* iconBevel_ = nullptr;
+    QLabel* icon_ = nullptr;
+    QLabel* versionLabel_ = nullptr;
+    QPushButton* okButton_ = nullptr;
+    QPushButton* infoButton_ = nullptr;
+    QLabel* homePageLink_ = nullptr;
+    QMenu* infoMenu_ = nullptr;
+    QAction* creditsAction_ = nullptr;
+    QAction* uninstallAction_ = nullptr;
+    QAction* licenseAction_ = nullptr;
+    QTimer* rainTimer_ = nullptr;
+    QTimer* slideTimer_ = nullptr;
+    const AppState& state_;
+    const platform::Shell& shell_;
+    std::string makerHost_;
+    std::string exeFolder_;
+    LetterRain rain_;
+    QImage outCanvas_;
+    // The cells the rain drew since the last paint; only these are shown from the surface,
+    // anything else a repaint reaches is wiped to black.
+    QRegion rainDrawn_;
+    DragRule drag_;
+    bool screenWatched_ = false;
+};

@@ -1,0 +1,58 @@
+#pragma once
+
+#include <QColor>
+#include <array>
+#include <string>
+#include <vector>
+
+struct AppState;
+class DriveRow;
+class GadgetWindow;
+class QFont;
+
+namespace platform {
+class Locale;
+class Volumes;
+} // namespace platform
+
+// The gadget's rows: one per ready drive, rebuilt whenever the number of drives changes,
+// brought up to date once a second. The rows are the gadget window's children.
+class DriveRows {
+public:
+    DriveRows(const AppState& state, const platform::Volumes& volumes,
+              const platform::Locale& locale);
+
+    // The window the rows go into; without one there are none.
+    void setWindow(GadgetWindow* window) { window_ = window; }
+
+    // Reads the list of drive roots anew.
+    void listDrives();
+    // Throws all rows away and builds one per ready drive of the last list.
+    void rebuild();
+    // Lists the drives, rebuilds when their number changed, then sets every row's gauge and
+    // hover text from its drive's figures.
+    void refresh();
+
+    // Every row's drive label in this font and colour.
+    void setLabelLook(const QFont& font, const QColor& color);
+    // Every row's gauge in these colours.
+    void setGaugeColors(const QColor& back, const QColor& fore);
+
+    // The drive roots of the last listing.
+    const std::vector<std::string>& driveList() const { return driveList_; }
+    // Slot 0 is the bottom row; slots up to count() - 1 are in use.
+    DriveRow* at(int slot) const { return rows_[static_cast<std::size_t>(slot)]; }
+    int count() const { return count_; }
+    // The number of drives listed at the last rebuild.
+    int lastDriveCount() const { return lastDriveCount_; }
+
+private:
+    const AppState& state_;
+    const platform::Volumes& volumes_;
+    const platform::Locale& locale_;
+    GadgetWindow* window_ = nullptr;
+    std::vector<std::string> driveList_;
+    std::array<DriveRow*, 1000> rows_{};
+    int count_ = 0;
+    int lastDriveCount_ = 0;
+};

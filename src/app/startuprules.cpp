@@ -1,0 +1,27 @@
+#include "app/startuprules.h"
+
+#include "platform/filesystem.h"
+
+bool folderWritable(const std::string& folder, const platform::FileSystem& fs) {
+    std::string probe = folder;
+    if (probe.empty() || probe.back() != fs.separator())
+        probe += fs.separator();
+    return fs.probeCreate(probe + "chk.tmp");
+}
+
+std::string decideDataFolder(const std::string& exeFolder, const std::string& companyName,
+                             const std::string& productName, const platform::FileSystem& fs) {
+    const char sep = fs.separator();
+    if (folderWritable(exeFolder, fs))
+        return exeFolder.empty() || exeFolder.back() != sep ? exeFolder + sep : exeFolder;
+    const std::string base = fs.userDataFolder();
+    // A fresh Linux account may not have its config folder yet; where it exists (always
+    // on Windows) this creation fails and changes nothing.
+    if (!base.empty())
+        fs.createFolder(base);
+    const std::string company = base + sep + companyName;
+    const std::string product = company + sep + productName;
+    fs.createFolder(company);
+    fs.createFolder(product);
+    return product + sep;
+}

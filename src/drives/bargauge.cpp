@@ -1,0 +1,57 @@
+#include "drives/bargauge.h"
+
+#include <QPainter>
+#include <algorithm>
+
+BarGauge::BarGauge(QWidget* parent) : QWidget(parent) {
+    setObjectName("gauge");
+    foreColor_ = QColor(0x44, 0x66, 0xA3);
+    // The gauge paints every pixel itself.
+    setAttribute(Qt::WA_OpaquePaintEvent);
+}
+
+void BarGauge::setProgress(std::int64_t value) {
+    const int clamped = static_cast<int>(std::clamp<std::int64_t>(value, 0, 100));
+    if (clamped == progress_)
+        return;
+    progress_ = clamped;
+    update();
+}
+
+void BarGauge::setForeColor(const QColor& color) {
+    if (color != foreColor_) {
+        foreColor_ = color;
+        update();
+    }
+}
+
+void BarGauge::setBackColor(const QColor& color) {
+    if (color != backColor_) {
+        backColor_ = color;
+        update();
+    }
+}
+
+void BarGauge::paintEvent(QPaintEvent*) {
+    QPainter painter(this);
+    const QRect outer = rect();
+    painter.setPen(Qt::NoPen);
+    painter.fillRect(outer, Qt::black);
+    const QRect inner = outer.adjusted(1, 1, -1, -1);
+    if (inner.isEmpty())
+        return;
+    painter.fillRect(inner, backColor_);
+    const int filled = static_cast<int>(progress_ * 0.01 * inner.width());
+    if (filled > 0)
+        painter.fillRect(QRect(inner.left(), inner.top(), filled, inner.height()), foreColor_);
+
+    // Every glyph pixel inverts what is under it, so the text reads on the bar and on the
+    // background alike. Antialiasing would blend half-covered pixels instead of inverting
+    // them.
+    QFont textFont = font();
+    textFont.setStyleStrategy(QFont::NoAntialias);
+    painter.setFont(textFont);
+    painter.setPen(Qt::white);
+    painter.setCompositionMode(QPainter::RasterOp_SourceXorDestination);
+    painter.drawText(inner, Qt::AlignCenter, QString::number(progress_) + "%");
+}

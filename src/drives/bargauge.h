@@ -1,0 +1,30 @@
+#pragma once
+
+#include <QColor>
+#include <QWidget>
+
+// The bar gauge of a drive row: a one-pixel black frame, the back colour, the fore colour
+// over the used part, and the per cent in text that inverts whatever lies beneath it.
+class BarGauge : public QWidget {
+    Q_OBJECT
+
+public:
+    explicit BarGauge(QWidget* parent = nullptr);
+
+    int progress() const { return progress_; }
+    // Clamped to 0..100; repaints only when the shown value changes.
+    void setProgress(std::int64_t value);
+
+    QColor foreColor() const { return foreColor_; }
+    QColor backColor() const { return backColor_; }
+    void setForeColor(const QColor& color);
+    void setBackColor(const QColor& color);
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+
+private:
+    int progress_ = 0;
+    QColor foreColor_;
+    QColor backColor_ = Qt::white;
+};

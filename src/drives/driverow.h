@@ -1,0 +1,56 @@
+#pragma once
+
+#include <QWidget>
+#include <array>
+#include <cstdint>
+#include <string>
+
+class QLabel;
+class BarGauge;
+
+// One drive row: the drive's name (and volume label) on the left, the bar gauge on the
+// right, and over the gauge a transparent panel that carries the size hover text.
+class DriveRow : public QWidget {
+    Q_OBJECT
+
+public:
+    // `margin` is the scaled design margin of three pixels.
+    DriveRow(int margin, QWidget* parent);
+
+    BarGauge* gauge() const { return gauge_; }
+    QWidget* labelPanel() const { return labelPanel_; }
+    QLabel* driveLabel() const { return driveLabel_; }
+    QWidget* hoverArea() const { return hoverArea_; }
+
+    // The root text of the row's drive, kept with the label but never shown.
+    const std::string& driveRoot() const { return driveRoot_; }
+    void setDriveRoot(std::string root) { driveRoot_ = std::move(root); }
+
+    // Sets hoverArea_'s hover text; a carriage return is a line break.
+    void setHoverText(const QString& hint);
+    // Notes the figures the hover text is made from; false when they are those of the last
+    // call, so the same text need not be made again every second.
+    bool noteSizeFigures(std::int64_t used, std::int64_t free, std::int64_t total,
+                         char32_t separator);
+    QString hoverText() const { return hoverText_; }
+
+    void setGaugeMargins(int top, int bottom);
+
+    void layoutChildren();
+
+protected:
+    void resizeEvent(QResizeEvent* event) override;
+
+private:
+    BarGauge* gauge_ = nullptr;
+    QWidget* labelPanel_ = nullptr;
+    QLabel* driveLabel_ = nullptr;
+    QWidget* hoverArea_ = nullptr;
+    int margin_;
+    int gaugeTop_;
+    int gaugeBottom_;
+    QString hoverText_;
+    std::array<std::int64_t, 4> sizeFigures_{-1, -1, -1, -1};
+    bool sizeFiguresKnown_ = false;
+    std::string driveRoot_;
+};

@@ -1,0 +1,120 @@
+#pragma once
+
+#include "feedback/feedbackrequest.h"
+
+#include <QDialog>
+#include <QFrame>
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <utility>
+
+struct AppState;
+class QLabel;
+class QLineEdit;
+class QPlainTextEdit;
+class QPushButton;
+
+namespace platform {
+class HttpClient;
+}
+
+// A panel that fills itself with its own colour under any style and centres its caption,
+// inside a raised or lowered border. Colours are in the Windows layout (system colours
+// stay system colours), so a colour can be compared with the one it was set to.
+class ChoiceButton : public QFrame {
+public:
+    explicit ChoiceButton(QWidget* parent);
+
+    QString caption() const { return caption_; }
+    void setCaption(const QString& caption);
+    std::uint32_t color() const { return color_; }
+    void setColor(std::uint32_t color);
+    std::uint32_t fontColor() const { return fontColor_; }
+    void setFontColor(std::uint32_t color);
+    bool isLowered() const { return frameShadow() == QFrame::Sunken; }
+    void setLowered(bool lowered);
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+
+private:
+    QString caption_;
+    std::uint32_t color_ = 0;
+    std::uint32_t fontColor_ = 0;
+};
+
+// The feedback window: a message, an optional like or dislike mark and an optional e-mail
+// address, sent to the maker's service in one form post. Modal; the caller owns it, and a
+// failed send leaves everything in it as it was so the user can send again.
+class FeedbackWindow : public QDialog {
+    Q_OBJECT
+
+public:
+    static constexpr int kMessageMaxLength = 10000;
+    static constexpr int kEmailMaxLength = 100;
+
+    FeedbackWindow(const AppState& state, const platform::HttpClient& http,
+                   QWidget* parent = nullptr);
+
+    QFrame* choicePanel() const { return choicePanel_; }
+    ChoiceButton* likeButton() const { return likeButton_; }
+    QLabel* likePicture() const { return likePicture_; }
+    ChoiceButton* dislikeButton() const { return dislikeButton_; }
+    QLabel* dislikePicture() const { return dislikePicture_; }
+    QLabel* greetingLabel() const { return greetingLabel_; }
+    QLabel* questionLabel() const { return questionLabel_; }
+    QPlainTextEdit* messageEdit() const { return messageEdit_; }
+    QFrame* emailPanel() const { return emailPanel_; }
+    QLabel* emailLabel() const { return emailLabel_; }
+    QLineEdit* emailEdit() const { return emailEdit_; }
+    QFrame* sendPanel() const { return sendPanel_; }
+    QPushButton* sendButton() const { return sendButton_; }
+
+    // A press on the like panel or its picture, and on the dislike panel or its picture.
+    void pressLike(Qt::MouseButton button);
+    void pressDislike(Qt::MouseButton button);
+    void send();
+    void sendButtonKey(int key);
+    void messageKey(int key);
+    // A character typed into the e-mail box; set to null when the box must not take it.
+    void filterEmailKey(QChar& key);
+
+    // The choice as the panels' colours hold it.
+    FeedbackChoice choice() const;
+
+    // Host and path without a scheme; feedbackServiceAddress() while empty.
+    void setServiceAddress(std::string address) { serviceAddress_ = std::move(address); }
+    // What sounds the default system beep; QApplication::beep() unless replaced.
+    void setBeep(std::function<void()> beep) { beep_ = std::move(beep); }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+
+private:
+    void fillTexts();
+    void placeControls();
+    void choose(ChoiceButton* pressed, ChoiceButton* other);
+    std::string messageText() const;
+    void limitMessage(int position, int added);
+
+    QFrame* choicePanel_ = nullptr;
+    ChoiceButton* likeButton_ = nullptr;
+    QLabel* likePicture_ = nullptr;
+    ChoiceButton* dislikeButton_ = nullptr;
+    QLabel* dislikePicture_ = nullptr;
+    QLabel* greetingLabel_ = nullptr;
+    QLabel* questionLabel_ = nullptr;
+    QPlainTextEdit* messageEdit_ = nullptr;
+    QFrame* emailPanel_ = nullptr;
+    QLabel* emailLabel_ = nullptr;
+    QLineEdit* emailEdit_ = nullptr;
+    QFrame* sendPanel_ = nullptr;
+    QPushButton* sendButton_ = nullptr;
+    const AppState& state_;
+    const platform::HttpClient& http_;
+    std::string serviceAddress_;
+    std::function<void()> beep_;
+    bool limiting_ = false;
+};

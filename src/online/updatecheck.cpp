@@ -1,0 +1,360 @@
+#include "online/updatecheck.h"
+
+#include "online/service.h"
+#include "platform/filesystem.h"
+#include "platform/httpclient.h"
+#include "platform/systeminfo.h"
+#include "platform/unicode.h"
+
+#include <algorithm>
+#include <climits>
+#include <cstdint>
+#include <iterator>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace {
+
+// Fixed for the program: changing any of them makes every stored CurrentURL unreadable.
+constexpr std::uint16_t kScrambleSeed = 0xB5C3;
+constexpr std::uint16_t kScrambleM = 0x6255;
+constexpr std::uint16_t kScrambleA = 0x3619;
+
+std::uint16_t nextKey(std::uint16_t key, std::uint8_t scrambled) {
+    return static_cast<std::uint16_t>((static_cast<std::uint32_t>(key) + scrambled) * kScrambleM +
+                                      kScrambleA);
+}
+
+// `value` with at least `width` digits, in the locale's digits.
+void appendNumber(std::string& out, int value, int width, char32_t zeroDigit) {
+    if (value < 0) {
+        out += '-';
+        value = -value;
+    }
+    std::string ascii = std::to_string(value);
+    if (static_cast<int>(ascii.size()) < width)
+        ascii.insert(0, static_cast<std::size_t>(width) - ascii.size(), '0');
+    for (const char digit : ascii)
+        unicode::appendUtf8(out, zeroDigit + static_cast<char32_t>(digit - '0'));
+}
+
+// 0 for Monday to 6 for Sunday (days since 1970-01-01, a Thursday, by the civil calendar).
+int weekday(const platform::LocalDate& date) {
+    const int y = date.year - (date.month <= 2 ? 1 : 0);
+    const int era = (y >= 0 ? y : y - 399) / 400;
+    const int yoe = y - era * 400;
+    const int mp = (date.month + 9) % 12;
+    const int doy = (153 * mp + 2) / 5 + date.day - 1;
+    const int doe = yoe * 365 + yoe / 4 - yoe / 100 + doy;
+    const long long days = static_cast<long long>(era) * 146097 + doe - 719468;
+    return static_cast<int>(((days % 7) + 7 + 3) % 7);
+}
+
+bool startsWithNoCase(const std::string& text, const std::string& prefix) {
+    if (text.size() < prefix.size())
+        return false;
+    for (std::size_t i = 0; i < prefix.size(); ++i) {
+        const char c = text[i];
+        const char lower = c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
+        if (lower != prefix[i])
+            return false;
+    }
+    return true;
+}
+
+} // namespace
+
+std::string scrambleText(const std::string& text) {
+    static constexpr char kHex[] = "0123456789ABCDEF";
+    std::string out;
+    out.reserve(text.size() * 2);
+    std::uint16_t key = kScrambleSeed;
+    for (const char ch : text) {
+        const auto scrambled =
+            static_cast<std::uint8_t>(static_cast<std::uint8_t>(ch) ^ (key >> 8));
+        key = nextKey(key, scrambled);
+        out += kHex[scrambled >> 4];
+        out += kHex[scrambled & 0x0F];
+    }
+    return out;
+}
+
+std::string unscrambleText(const std::string& text) {
+    std::string out;
+    out.reserve(text.size() / 2);
+    std::uint16_t key = kScrambleSeed;
+    for (std::size_t i = 0; i + 1 < text.size(); i += 2) {
+        const int hi = unicode::hexDigit(text[i]);
+        const int lo = unicode::hexDigit(text[i + 1]);
+        if (hi < 0 || lo < 0)
+            return {};
+        const auto scrambled = static_cast<std::uint8_t>(hi * 16 + lo);
+        out += static_cast<char>(scrambled ^ (key >> 8));
+        key = nextKey(key, scrambled);
+    }
+    return out;
+}
+
+std::string formatDate(const platform::LocalDate& date, const platform::DateFormat& format) {
+    const std::string& picture = format.picture;
+    const std::size_t n = picture.size();
+    const bool monthKnown = date.month >= 1 && date.month <= 12;
+    const auto month = static_cast<std::size_t>(monthKnown ? date.month - 1 : 0);
+    const auto day = static_cast<std::size_t>(monthKnown ? weekday(date) : 0);
+    std::string out;
+    std::size_t i = 0;
+    while (i < n) {
+        const char c = picture[i];
+        if (c == '\'') {
+            // Quoted text, in which '' is one quote; '' outside quotes is one quote too.
+            std::size_t j = i + 1;
+            if (j < n && picture[j] == '\'') {
+                out += '\'';
+                i = j + 1;
+                continue;
+            }
+            while (j < n) {
+                if (picture[j] == '\'') {
+                    if (j + 1 < n && picture[j + 1] == '\'') {
+                        out += '\'';
+                        j += 2;
+                        continue;
+                    }
+                    break;
+                }
+                out += picture[j++];
+            }
+            i = j + 1;
+            continue;
+        }
+        if (c != 'd' && c != 'M' && c != 'y') {
+            out += c;
+            ++i;
+            continue;
+        }
+        std::size_t run = 1;
+        while (i + run < n && picture[i + run] == c)
+            ++run;
+        // Longer runs split into elements of at most four letters; a lone "y" is no element.
+        std::size_t take = std::min<std::size_t>(run, 4);
+        if (c == 'y')
+            take = run >= 4 ? 4 : run >= 2 ? 2 : 0;
+        if (take == 0) {
+            out += c;
+            ++i;
+            continue;
+        }
+        const bool named = take >= 3 && monthKnown;
+        if (c == 'd' && named)
+            out += take == 3 ? format.shortDayNames[day] : format.longDayNames[day];
+        else if (c == 'd')
+            appendNumber(out, date.day, take == 2 ? 2 : 1, format.zeroDigit);
+        else if (c == 'M' && named)
+            out += take == 3 ? format.shortMonthNames[month] : format.longMonthNames[month];
+        else if (c == 'M')
+            appendNumber(out, date.month, take == 2 ? 2 : 1, format.zeroDigit);
+        else if (take == 2)
+            appendNumber(out, ((date.year % 100) + 100) % 100, 2, format.zeroDigit);
+        else
+            appendNumber(out, date.year, 4, format.zeroDigit);
+        i += take;
+    }
+    return out;
+}
+
+bool versionIsWholeNumber(const std::string& version) {
+    std::string digits;
+    std::copy_if(version.begin(), version.end(), std::back_inserter(digits),
+                 [](char c) { return c != '.'; });
+    std::size_t i = 0;
+    while (i < digits.size() && digits[i] == ' ')
+        ++i;
+    bool negative = false;
+    if (i < digits.size() && (digits[i] == '+' || digits[i] == '-'))
+        negative = digits[i++] == '-';
+    if (i == digits.size())
+        return false;
+    const std::int64_t limit = negative ? -static_cast<std::int64_t>(INT_MIN) : INT_MAX;
+    std::int64_t value = 0;
+    for (; i < digits.size(); ++i) {
+        if (digits[i] < '0' || digits[i] > '9')
+            return false;
+        value = value * 10 + (digits[i] - '0');
+        if (value > limit)
+            return false;
+    }
+    return true;
+}
+
+std::string homePageAddress(const std::string& host) {
+    return "http://" + host + "/";
+}
+
+std::string downloadAddress(const std::string& downloadURL, const std::string& homePage) {
+    std::size_t schemeEnd = 0;
+    if (startsWithNoCase(downloadURL, "https://"))
+        schemeEnd = 8;
+    else if (startsWithNoCase(downloadURL, "http://"))
+        schemeEnd = 7;
+    else
+        return homePage;
+    const bool blankOrControl = std::any_of(downloadURL.begin(), downloadURL.end(),
+                                            [](unsigned char c) { return c <= 0x20 || c == 0x7F; });
+    const auto hostEnd = downloadURL.find_first_of("/?#\\", schemeEnd);
+    const bool hasHost = (hostEnd == std::string::npos ? downloadURL.size() : hostEnd) > schemeEnd;
+    return !blankOrControl && hasHost ? downloadURL : homePage;
+}
+
+UpdateCheck::UpdateCheck(CheckSetup setup, const CheckServices& services,
+                         std::shared_ptr<CheckResult> result)
+    : setup_(std::move(setup)), services_(services), result_(std::move(result)) {}
+
+void UpdateCheck::start(CheckSetup setup, const CheckServices& services,
+                        std::shared_ptr<CheckResult> result) {
+    auto checker = std::make_unique<UpdateCheck>(std::move(setup), services, std::move(result));
+    std::thread([checker = std::move(checker)] { checker->execute(); }).detach();
+}
+
+void UpdateCheck::execute() {
+    result_->checkDone.store(false, std::memory_order_relaxed);
+    try {
+        checkNow();
+    } catch (...) {
+        // Nothing may leave the thread; the GUI still has to learn that the check is over.
+        failed_ = true;
+        result_->updateAvailable = false;
+        result_->checkDone.store(true, std::memory_order_release);
+    }
+}
+
+std::string UpdateCheck::readState(const char* key, const std::string& fallback) const {
+    if (!result_->updateState)
+        return fallback;
+    try {
+        return result_->updateState->readString(kUpdateStateSection, key, fallback);
+    } catch (...) {
+        return fallback;
+    }
+}
+
+int UpdateCheck::readStateInteger(const char* key, int fallback) const {
+    if (!result_->updateState)
+        return fallback;
+    try {
+        return result_->updateState->readInteger(kUpdateStateSection, key, fallback);
+    } catch (...) {
+        return fallback;
+    }
+}
+
+void UpdateCheck::writeState(const char* key, const std::string& value) const {
+    if (!result_->updateState)
+        return;
+    try {
+        result_->updateState->writeString(kUpdateStateSection, key, value);
+    } catch (...) {
+        // A state that cannot be written costs the day count, never the check.
+    }
+}
+
+void UpdateCheck::checkNow() {
+    CheckResult& result = *result_;
+    failed_ = false;
+
+    std::string machineGuid;
+    try {
+        machineGuid = services_.system.machineGuid();
+    } catch (...) {
+        machineGuid.clear();
+        failed_ = true;
+    }
+
+    try {
+        if (setup_.stateFile.empty())
+            throw std::runtime_error("no per-user folder for the update check's state");
+        result.updateState = std::make_unique<SettingsFile>(setup_.stateFile, services_.profiles);
+    } catch (...) {
+        failed_ = true;
+    }
+
+    const std::string lastUpdateCheck = readState("LastUpdateCheck", "");
+    // A negative count would allow more than five requests a day.
+    const int lastUpdateCheckCount = std::max(0, readStateInteger("LastUpdateCheckCount", 0));
+    const std::string installedVersion = readState("InstalledVersion", "");
+
+    int howMany = std::max(0, readStateInteger("HowMany", 0));
+    if (installedVersion != setup_.appVersion)
+        howMany = 0;
+    if (howMany < INT_MAX)
+        ++howMany;
+    writeState("HowMany", std::to_string(howMany));
+    writeState("InstalledVersion", setup_.appVersion);
+
+    result.showUpdateValue = readStateInteger("ShowUpdate", 1);
+    if (result.showUpdateValue != 0)
+        askService(machineGuid, lastUpdateCheck, lastUpdateCheckCount, howMany);
+
+    result.checkDone.store(true, std::memory_order_release);
+}
+
+void UpdateCheck::askService(const std::string& machineGuid, const std::string& lastUpdateCheck,
+                             int lastUpdateCheckCount, int howMany) {
+    CheckResult& result = *result_;
+    const std::string today = formatDate(services_.clock.today(), setup_.shortDate);
+    if (lastUpdateCheck == today && lastUpdateCheckCount >= 5)
+        return;
+
+    const int dayCount = lastUpdateCheck == today ? lastUpdateCheckCount + 1 : 1;
+    writeState("LastUpdateCheck", today);
+    writeState("LastUpdateCheckCount", std::to_string(dayCount));
+
+    try {
+        if (setup_.serviceAddress.empty())
+            throw platform::HttpError("the service's address is not known");
+        std::vector<std::string> form{"cmd=check"};
+        for (std::string& field :
+             identityFields(setup_.appCaption, setup_.appVersion, machineGuid, services_.system))
+            form.push_back(std::move(field));
+        form.push_back("howmany=" + std::to_string(howMany));
+
+        std::string answer;
+        try {
+            answer =
+                postForm("https://" + setup_.serviceAddress, form, kCheckTimeoutMs, services_.http);
+        } catch (const std::exception&) {
+            failed_ = true;
+            try {
+                answer = postForm("http://" + setup_.serviceAddress, form, kCheckTimeoutMs,
+                                  services_.http);
+                failed_ = false;
+            } catch (const std::exception&) {
+                answer.clear();
+            }
+        }
+
+        const std::vector<std::string> lines = splitLines(answer);
+        if (!lines.empty() && lines[0].starts_with("ERROR"))
+            failed_ = true;
+        if (!failed_) {
+            const std::string code = lines.size() >= 4 ? tagValue(lines[3], "result") : "";
+            if (code != "0" && code != "1")
+                failed_ = true;
+        }
+        if (failed_)
+            return;
+
+        result.serverVersion = tagValue(lines[0], "version");
+        writeState("CurrentVersion", result.serverVersion);
+        result.downloadUrl = tagValue(lines[1], "url");
+        writeState("CurrentURL", scrambleText(result.downloadUrl));
+
+        // Any difference counts, not only a newer version: the service names the one to use.
+        if (result.serverVersion != setup_.appVersion && versionIsWholeNumber(result.serverVersion))
+            result.updateAvailable =
+                result.showUpdateValue == 1 && (lastUpdateCheck != today || dayCount <= 3);
+    } catch (...) {
+        failed_ = true;
+        result.updateAvailable = false;
+    }
+}

@@ -1,0 +1,24 @@
+#pragma once
+
+#include "settings/settingsfile.h"
+
+#include <cstdint>
+#include <memory>
+#include <string>
+
+// The process-wide values that start-up sets and the windows read.
+struct AppState {
+    std::string companyName;
+    std::string productName;
+    std::string appCaption;
+    std::string appVersion;
+    std::string dataFolder; // always ends in the path separator
+    std::unique_ptr<SettingsFile> settingsFile;
+    // The update check's own per-user state; made by the check, absent until it has run.
+    std::unique_ptr<SettingsFile> updateState;
+    // Lets the gadget window store its place and size; set once start-up has shown it.
+    bool savePlacement = false;
+    std::uint32_t gaugeForeColor = 10708548;
+    std::uint32_t gaugeBackColor = 16777215;
+    int fontStyle = 0;
+};

@@ -1,0 +1,46 @@
+#include "ui/windowrules.h"
+
+#include <cstdint>
+#include <limits>
+
+int mulDiv(int a, int b, int c) {
+    if (c == 0)
+        return -1;
+    const std::int64_t product = static_cast<std::int64_t>(a) * b;
+    const std::int64_t half = (c < 0 ? -static_cast<std::int64_t>(c) : c) / 2;
+    const bool negative = (product < 0) != (c < 0);
+    const std::int64_t magnitude =
+        ((product < 0 ? -product : product) + half) / (c < 0 ? -static_cast<std::int64_t>(c) : c);
+    const std::int64_t result = negative ? -magnitude : magnitude;
+    if (result > std::numeric_limits<int>::max() || result < std::numeric_limits<int>::min())
+        return -1;
+    return static_cast<int>(result);
+}
+
+int scaleDimension(int x, int dpi) {
+    return mulDiv(x, dpi, 96);
+}
+
+std::string errorReportText(const std::string& message) {
+    if (!message.empty() && static_cast<unsigned char>(message.back()) > '.')
+        return message + ".";
+    return message;
+}
+
+bool DragRule::press(Button button, Point pointer) {
+    if (button == Button::Right)
+        return false;
+    dx_ = pointer.x;
+    dy_ = pointer.y;
+    dragging_ = true;
+    return true;
+}
+
+std::optional<DragRule::Point> DragRule::move(Point pointer, Point windowTopLeft) {
+    if (!dragging_)
+        return std::nullopt;
+    const Point moved{windowTopLeft.x + pointer.x - dx_, windowTopLeft.y + pointer.y - dy_};
+    dx_ = pointer.x;
+    dy_ = pointer.y;
+    return moved;
+}

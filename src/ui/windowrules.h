@@ -1,0 +1,46 @@
+#pragma once
+
+#include <optional>
+#include <string>
+
+// Small rules that every window of the program follows and that need no window.
+
+inline constexpr char kApplicationTitle[] = "Volumetta";
+inline constexpr int kHintHidePause = 60000;
+
+// Design pixels (96 per inch) to screen pixels: x * dpi / 96 with a 64-bit intermediate,
+// rounded to nearest with halves away from zero, as mulDiv rounds.
+int scaleDimension(int x, int dpi);
+
+// mulDiv(a, b, c); -1 when c is 0 or the result does not fit.
+int mulDiv(int a, int b, int c);
+
+// The text of the default error report: a full stop is added unless the text is empty or
+// already ends in a character whose code is at most that of the full stop.
+std::string errorReportText(const std::string& message);
+
+// The drag rule of the program's windows: any button but the right one starts a drag, a
+// move while dragging shifts the window by the pointer's step since the last event, and any
+// release ends it. Points and positions are in screen coordinates.
+class DragRule {
+public:
+    enum class Button { Left, Right, Middle, Other };
+    struct Point {
+        int x = 0;
+        int y = 0;
+        bool operator==(const Point&) const = default;
+    };
+
+    // Returns true when the press starts a drag.
+    bool press(Button button, Point pointer);
+    // The window's new top-left, or nothing when no drag is under way.
+    std::optional<Point> move(Point pointer, Point windowTopLeft);
+    void release() { dragging_ = false; }
+    bool isDragging() const { return dragging_; }
+
+private:
+    bool dragging_ = false;
+    // The pointer's position at the last press or move.
+    int dx_ = 0;
+    int dy_ = 0;
+};

@@ -1,0 +1,100 @@
+#include "app/startuprules.h"
+#include "platform/filesystem.h"
+
+#include <filesystem>
+#include <fstream>
+#include <gtest/gtest.h>
+#include <vector>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+class TempDir {
+public:
+    TempDir() {
+        std::string templ = (fs::temp_directory_path() / "volumetta-shell-XXXXXX").string();
+        path = mkdtemp(templ.data());
+    }
+    ~TempDir() { fs::remove_all(path); }
+    fs::path path;
+};
+
+TEST(FolderWritable, ProbesWithChkTmpAndLeavesNothingBehind) {
+    TempDir dir;
+    EXPECT_TRUE(folderWritable(dir.path.string(), platform::fileSystem()));
+    EXPECT_TRUE(folderWritable(dir.path.string() + "/", platform::fileSystem()));
+    EXPECT_TRUE(fs::is_empty(dir.path));
+
+    EXPECT_FALSE(folderWritable((dir.path / "missing").string(), platform::fileSystem()));
+}
+
+TEST(FolderWritable, AnExistingChkTmpFailsTheProbeAndStays) {
+    TempDir dir;
+    std::ofstream(dir.path / "chk.tmp") << "the user's";
+    EXPECT_FALSE(folderWritable(dir.path.string(), platform::fileSystem()));
+    std::ifstream in(dir.path / "chk.tmp");
+    std::string text;
+    std::getline(in, text);
+    EXPECT_EQ(text, "the user's");
+}
+
+// The machine's file system with a chosen application-data folder, recording folder
+// creation.
+class DataFolderFixture : public platform::FileSystem {
+public:
+    std::string executablePath() const override { return {}; }
+    std::string folderOf(const std::string& p) const override {
+        return platform::fileSystem().folderOf(p);
+    }
+    char separator() const override { return '/'; }
+    std::string userDataFolder() const override { return base; }
+    bool probeCreate(const std::string& p) const override {
+        return platform::fileSystem().probeCreate(p);
+    }
+    bool createFolder(const std::string& p) const override {
+        created.push_back(p);
+        return create && platform::fileSystem().createFolder(p);
+    }
+    bool removeFile(const std::string& p) const override {
+        return platform::fileSystem().removeFile(p);
+    }
+    std::string base;
+    bool create = true;
+    mutable std::vector<std::string> created;
+};
+
+TEST(DecideDataFolder, WritableExecutableFolderHoldsTheSettings) {
+    TempDir exe;
+    DataFolderFixture files;
+    EXPECT_EQ(decideDataFolder(exe.path.string(), "OMBRANE", "Volumetta", files),
+              exe.path.string() + "/");
+    EXPECT_TRUE(files.created.empty());
+    EXPECT_EQ(decideDataFolder("/", "OMBRANE", "Volumetta", files).back(), '/');
+}
+
+TEST(DecideDataFolder, OtherwiseTheUserFolderUnderCompanyAndProduct) {
+    TempDir exe;
+    TempDir config;
+    std::ofstream(exe.path / "chk.tmp") << "";
+    DataFolderFixture files;
+    files.base = (config.path / "fresh-account" / ".config").string();
+    fs::create_directory(config.path / "fresh-account");
+    const std::string folder = decideDataFolder(exe.path.string(), "OMBRANE", "Volumetta", files);
+    const fs::path expected = fs::path(files.base) / "OMBRANE" / "Volumetta";
+    EXPECT_EQ(folder, expected.string() + "/");
+    EXPECT_TRUE(fs::is_directory(expected));
+
+    // Existing folders make the creation fail, which changes nothing.
+    EXPECT_EQ(decideDataFolder(exe.path.string(), "OMBRANE", "Volumetta", files), folder);
+}
+
+TEST(DecideDataFolder, UndeterminedUserFolderStartsAtTheRoot) {
+    DataFolderFixture files;
+    files.create = false; // the machine's root is not ours to change
+    EXPECT_EQ(decideDataFolder("/nonexistent/bin", "OMBRANE", "Volumetta", files),
+              "/OMBRANE/Volumetta/");
+    EXPECT_EQ(files.created, (std::vector<std::string>{"/OMBRANE", "/OMBRANE/Volumetta"}));
+}
+
+} // namespace

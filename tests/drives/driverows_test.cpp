@@ -1,0 +1,175 @@
+#include "drives/bargauge.h"
+#include "drives/driverow.h"
+#include "program.h"
+#include "widgettest.h"
+
+#include <QLabel>
+#include <QSignalSpy>
+
+namespace {
+
+constexpr std::int64_t kGB = 1073741824;
+
+DriveRow* row(const Program& p, int slot) {
+    return p.controller->rows().at(static_cast<std::size_t>(slot));
+}
+
+// Drives as on a typical machine: a system volume, a data volume and an empty optical drive.
+void typicalMachine(fixtures::Volumes& v) {
+    v.add("/", {500107862016, 256060514304, "système", true});
+    v.add("/data", {100 * kGB, 58 * kGB, "", true});
+    v.add("/media/cdrom", {0, 0, "", false});
+}
+
+} // namespace
+
+class DriveRowsTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void oneRowPerReadyDriveInListOrderWithSlotZeroAtTheBottom() {
+        Program p;
+        typicalMachine(p.volumes);
+        p.start();
+
+        QCOMPARE(p.controller->rows().count(), 2);
+        QCOMPARE(p.controller->rows().lastDriveCount(), 3);
+        QCOMPARE(row(p, 0)->driveRoot(), std::string("/data"));
+        QCOMPARE(row(p, 1)->driveRoot(), std::string("/"));
+        QCOMPARE(row(p, 1)->driveLabel()->text(), QString("/\n[SYSTÈME]"));
+        QCOMPARE(row(p, 0)->driveLabel()->text(), QString("/data"));
+        QCOMPARE(p.controller->gadget()->height(), p.dim(100));
+        QCOMPARE(row(p, 1)->geometry(), QRect(0, 0, p.controller->gadget()->width(), p.dim(50)));
+        QCOMPARE(row(p, 0)->geometry(),
+                 QRect(0, p.dim(50), p.controller->gadget()->width(), p.dim(50)));
+        // The label column is a fifth of the row.
+        QCOMPARE(row(p, 0)->labelPanel()->width(), p.controller->gadget()->width() * 2 / 10);
+        QCOMPARE(row(p, 0)->gauge()->backColor(), QColor(Qt::white));
+        QCOMPARE(row(p, 0)->gauge()->foreColor(), QColor(68, 102, 163));
+        QCOMPARE(row(p, 0)->driveLabel()->font(), p.controller->gadget()->font());
+    }
+
+    void theFirstRefreshFillsGaugesAndHoverTexts() {
+        Program p;
+        p.locale.separator = U',';
+        typicalMachine(p.volumes);
+        p.start();
+        QCOMPARE(row(p, 1)->hoverText(),
+                 QString("Used Size: 227,29 GB\rFree Size: 238,47 GB\rTotal Size: 465,76 GB"));
+        QCOMPARE(row(p, 1)->hoverArea()->toolTip(),
+                 QString("Used Size: 227,29 GB\nFree Size: 238,47 GB\nTotal Size: 465,76 GB"));
+        QCOMPARE(row(p, 1)->gauge()->progress(), 48);
+        QCOMPARE(row(p, 0)->gauge()->progress(), 42);
+        QCOMPARE(row(p, 1)->hoverArea()->toolTipDuration(), 60000);
+    }
+
+    void drivesComingAndGoingRebuildTheRows() {
+        Program p;
+        typicalMachine(p.volumes);
+        p.start();
+        QSignalSpy rebuilt(row(p, 0), &QObject::destroyed);
+
+        p.volumes.add("/media/usb", {16 * kGB, 15 * kGB, "STICK", true});
+        p.controller->refreshDrives();
+        QCOMPARE(rebuilt.count(), 1);
+        QCOMPARE(p.controller->rows().count(), 3);
+        QCOMPARE(row(p, 0)->driveRoot(), std::string("/media/usb"));
+        QCOMPARE(p.controller->gadget()->height(), p.dim(150));
+        QCOMPARE(row(p, 0)->gauge()->progress(), 6);
+
+        p.volumes.roots.pop_back();
+        p.controller->refreshDrives();
+        QCOMPARE(p.controller->rows().count(), 2);
+        QCOMPARE(p.controller->gadget()->height(), p.dim(100));
+    }
+
+    void aSwapThatKeepsTheCountRebuildsNothing() {
+        Program p;
+        typicalMachine(p.volumes);
+        p.start();
+        DriveRow* dataRow = row(p, 0);
+        const QString hint = dataRow->hoverText();
+
+        // /data goes and /backup comes between two ticks.
+        p.volumes.roots[1] = "/backup";
+        p.volumes.add("/backup", {kGB, kGB / 2, "", true});
+        p.volumes.roots.pop_back();
+        p.volumes.facts["/data"].ready = false;
+        const int labelQueries = p.volumes.labelQueries;
+        p.controller->refreshDrives();
+
+        QCOMPARE(row(p, 0), dataRow);
+        QCOMPARE(p.controller->rows().count(), 2);
+        QCOMPARE(p.volumes.labelQueries, labelQueries);
+        // The drive that stopped answering drops to 0 and keeps its last hover text.
+        QCOMPARE(dataRow->gauge()->progress(), 0);
+        QCOMPARE(dataRow->hoverText(), hint);
+    }
+
+    void aQueryFailingAfterTheReadinessTestShowsMinusOne() {
+        Program p;
+        p.locale.separator = U',';
+        p.volumes.add("/", {1000, 400, "", true, true});
+        p.start();
+        QCOMPARE(row(p, 0)->hoverText(),
+                 QString("Used Size: 1001,00 bytes\rFree Size: -1,00 bytes\rTotal Size: "
+                         "1000,00 bytes"));
+        QCOMPARE(row(p, 0)->gauge()->progress(), 100);
+    }
+
+    void noDriveListedLeavesTheWindowAsItIsAndNoneReadyEmptiesIt() {
+        Program p;
+        p.start();
+        QCOMPARE(p.controller->rows().count(), 0);
+        QCOMPARE(p.controller->gadget()->height(), p.dim(62));
+
+        p.volumes.add("/media/cdrom", {0, 0, "", false});
+        p.controller->refreshDrives();
+        QCOMPARE(p.controller->rows().count(), 0);
+        QCOMPARE(p.controller->gadget()->height(), 0);
+    }
+
+    void laterRowsTakeTheWindowsCurrentFont() {
+        Program p;
+        typicalMachine(p.volumes);
+        p.start();
+        QFont font("DejaVu Serif");
+        font.setPixelSize(17);
+        font.setItalic(true);
+        p.controller->gadget()->setFont(font);
+        p.volumes.add("/media/usb", {kGB, 0, "", true});
+        p.controller->refreshDrives();
+        QCOMPARE(row(p, 0)->driveLabel()->font(), font);
+        QCOMPARE(row(p, 2)->driveLabel()->font(), font);
+    }
+
+    void aRebuildThatChangesTheHeightStoresTheSize() {
+        Program p;
+        typicalMachine(p.volumes);
+        p.start();
+        QVERIFY(p.state.savePlacement);
+        p.volumes.add("/media/usb", {kGB, 0, "", true});
+        p.controller->refreshDrives();
+        QCOMPARE(p.state.settingsFile->readString("Settings", "Height", ""),
+                 std::to_string(p.controller->gadget()->frameGeometry().height()));
+        QCOMPARE(p.state.settingsFile->readString("Settings", "Width", ""),
+                 std::to_string(p.controller->gadget()->frameGeometry().width()));
+    }
+
+    void pressingOnARowDragsTheWindow() {
+        Program p;
+        typicalMachine(p.volumes);
+        p.start();
+        for (QWidget* element : {static_cast<QWidget*>(row(p, 0)->driveLabel()),
+                                 row(p, 0)->labelPanel(), row(p, 0)->hoverArea()}) {
+            QTest::mousePress(element, Qt::LeftButton, {}, QPoint(2, 2));
+            QVERIFY2(p.controller->gadget()->drag().isDragging(),
+                     qPrintable(element->objectName()));
+            QTest::mouseRelease(element, Qt::LeftButton, {}, QPoint(2, 2));
+            QVERIFY(!p.controller->gadget()->drag().isDragging());
+        }
+    }
+};
+
+VOLUMETTA_WIDGET_TEST_MAIN(DriveRowsTest)
+#include "driverows_test.moc"

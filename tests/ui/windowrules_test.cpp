@@ -1,0 +1,67 @@
+#include "ui/windowrules.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+TEST(ScaleDimension, RoundsAsMulDivDoes) {
+    const struct {
+        int x, dpi, expected;
+    } cases[] = {
+        {50, 96, 50},  {50, 120, 63},   {50, 144, 75}, {50, 192, 100},  {355, 120, 444},
+        {62, 120, 78}, {3, 120, 4},     {1, 144, 2},   {-50, 120, -63}, {0, 192, 0},
+        {62, 144, 93}, {355, 144, 533}, {11, 120, 14}, {5, 115, 6},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(scaleDimension(c.x, c.dpi), c.expected) << c.x << " at " << c.dpi << " dpi";
+    EXPECT_EQ(mulDiv(1, 1, 0), -1);
+    EXPECT_EQ(mulDiv(0x40000000, 4, 1), -1) << "overflow";
+}
+
+TEST(ErrorReportText, AddsAFullStopUnlessTheLastCharacterIsAtMostOne) {
+    const struct {
+        const char* in;
+        const char* out;
+    } cases[] = {
+        {"'abc' is not a valid integer value", "'abc' is not a valid integer value."},
+        {"Unable to write to /x/settings.ini", "Unable to write to /x/settings.ini."},
+        {"Already stopped.", "Already stopped."},
+        {"Bang!", "Bang!"},
+        {"ends in a dash -", "ends in a dash -"},
+        {"ends in a space ", "ends in a space "},
+        {"ends in a slash/", "ends in a slash/."},
+        {"ends in a digit 7", "ends in a digit 7."},
+        {"ends in ü", "ends in ü."},
+        {"", ""},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(errorReportText(c.in), c.out);
+}
+
+TEST(DragRule, StepsAreRelativeToTheLastPointerPosition) {
+    DragRule drag;
+    EXPECT_FALSE(drag.move({10, 10}, {100, 100})) << "no drag before a press";
+
+    EXPECT_TRUE(drag.press(DragRule::Button::Left, {500, 400}));
+    EXPECT_EQ(drag.move({510, 395}, {100, 100}), (DragRule::Point{110, 95}));
+    EXPECT_EQ(drag.move({530, 395}, {110, 95}), (DragRule::Point{130, 95}));
+    EXPECT_TRUE(drag.isDragging());
+    drag.release();
+    EXPECT_FALSE(drag.move({600, 600}, {130, 95}));
+
+    EXPECT_TRUE(drag.press(DragRule::Button::Middle, {0, 0}));
+    EXPECT_EQ(drag.move({-5, 3}, {0, 0}), (DragRule::Point{-5, 3}));
+    drag.release();
+
+    EXPECT_FALSE(drag.press(DragRule::Button::Right, {0, 0}));
+    EXPECT_FALSE(drag.isDragging());
+}
+
+TEST(DragRule, RightPressDuringADragNeitherStartsNorEndsIt) {
+    DragRule drag;
+    drag.press(DragRule::Button::Left, {10, 10});
+    drag.press(DragRule::Button::Right, {50, 50});
+    EXPECT_EQ(drag.move({12, 10}, {0, 0}), (DragRule::Point{2, 0}));
+}
+
+} // namespace
