@@ -15,8 +15,7 @@
 namespace fixtures {
 
 // The machine's file system, with the executable placed in a folder of the test's.
-class ExecutableIn : public platform::FileSystem {
-public:
+struct ExecutableIn : public platform::FileSystem {
     explicit ExecutableIn(std::string folder) : folder_(std::move(folder)) {}
     std::string executablePath() const override { return folder_ + "/volumetta"; }
     std::string folderOf(const std::string& p) const override { return real().folderOf(p); }
@@ -33,8 +32,7 @@ private:
 
 #ifdef VOLUMETTA_EXE
 // The built executable's record, whatever file is asked for.
-class BuiltRecord : public platform::VersionResource {
-public:
+struct BuiltRecord : public platform::VersionResource {
     std::vector<std::uint8_t> read(const std::string&) const override {
         return platform::versionResource().read(VOLUMETTA_EXE);
     }
@@ -44,8 +42,7 @@ public:
 // Volumes as a test sets them up; a volume that is listed but absent from `facts`, or
 // marked not ready, fails its queries. `failFreeAfterReady` makes the free-space query
 // fail while the readiness test (a total query) still passes.
-class Volumes : public platform::Volumes {
-public:
+struct Volumes : public platform::Volumes {
     struct Facts {
         std::int64_t total = 0;
         std::int64_t free = 0;
@@ -82,8 +79,7 @@ public:
 };
 
 // A locale with a chosen decimal separator and the machine's upper-casing.
-class Locale : public platform::Locale {
-public:
+struct Locale : public platform::Locale {
     std::string toUpper(const std::string& s) const override {
         return platform::locale().toUpper(s);
     }
@@ -96,8 +92,7 @@ public:
 };
 
 // Records what would have been opened or started instead of doing it.
-class Shell : public platform::Shell {
-public:
+struct Shell : public platform::Shell {
     mutable std::vector<std::string> opened;
     mutable std::vector<std::string> started;
     void open(const std::string& target) const override { opened.push_back(target); }

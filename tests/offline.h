@@ -7,8 +7,7 @@
 
 namespace fixtures {
 
-class NoNetwork : public platform::HttpClient {
-public:
+struct NoNetwork : public platform::HttpClient {
     platform::HttpAnswer post(const platform::HttpPost& request) const override {
         throw platform::HttpError("no network in tests: " + request.url);
     }

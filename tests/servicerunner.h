@@ -19,8 +19,7 @@
 
 namespace servicerunner {
 
-class TempDir {
-public:
+struct TempDir {
     TempDir() {
         std::string pattern = (std::filesystem::temp_directory_path() / "volumetta-XXXXXX");
         if (!::mkdtemp(pattern.data()))
@@ -101,8 +100,7 @@ inline int portOf(const std::string& output, const std::string& scheme) {
 }
 
 // A running service; stopped with SIGTERM when it goes out of scope.
-class LocalService {
-public:
+struct LocalService {
     // `settings` is added to a configuration that listens on both schemes on free loopback
     // ports and publishes version 2.1; it runs in a temporary folder of its own.
     explicit LocalService(const std::string& settings = "")

@@ -20,8 +20,7 @@
     }
 
 // Collects the message boxes shown while it lives, answering each with OK.
-class MessageBoxRecorder {
-public:
+struct MessageBoxRecorder {
     MessageBoxRecorder() {
         messagebox::setResponder([this](const messagebox::Request& r) {
             shown.push_back(r);

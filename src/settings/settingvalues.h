@@ -1,5 +1,7 @@
 #pragma once
 
+#include "ui/colorvalues.h"
+
 #include <cstdint>
 #include <optional>
 #include <stdexcept>
@@ -24,12 +26,6 @@ std::int32_t toInteger(const std::string& text);
 
 // How the settings file reads an integer: parseInteger, and `fallback` for anything else.
 std::int32_t readIntegerText(const std::string& text, std::int32_t fallback);
-
-// Colours in the Windows layout (red in the low byte); FF000000 + n is system colour n.
-inline constexpr std::uint32_t kButtonFaceColor = 0xFF00000F;
-inline constexpr std::uint32_t kWindowTextColor = 0xFF000008;
-inline constexpr std::uint32_t kDefaultColor = 0x20000000;
-inline constexpr std::uint32_t kNoColor = 0x1FFFFFFF;
 
 // The colour's name when the table has one ("clWhite"), else "$" and eight upper-case hex
 // digits ("$00A36644").

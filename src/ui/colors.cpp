@@ -1,6 +1,6 @@
 #include "ui/colors.h"
 
-#include "settings/settingvalues.h"
+#include "ui/colorvalues.h"
 
 #include <QGuiApplication>
 #include <QPalette>
@@ -15,21 +15,21 @@ QColor toQColor(std::uint32_t color) {
         switch (color & 0xFF) {
         case 1:  // clBackground
         case 4:  // clMenu
-        case 15: // kButtonFaceColor
+        case 15: // clBtnFace
         case 30: // clMenuBar
             return pal.color(QPalette::Button);
         case 5: // clWindow
             return pal.color(QPalette::Base);
         case 7: // clMenuText
-        case 8: // kWindowTextColor
+        case 8: // clWindowText
             return pal.color(QPalette::WindowText);
         case 2:  // clActiveCaption
-        case 13: // kHighlightColor
+        case 13: // clHighlight
         case 27: // clGradientActiveCaption
-        case 29: // kMenuHighlightColor
+        case 29: // clMenuHighlight
             return pal.color(QPalette::Highlight);
         case 9:  // clCaptionText
-        case 14: // kHighlightTextColor
+        case 14: // clHighlightText
             return pal.color(QPalette::HighlightedText);
         case 16: // clBtnShadow
             return pal.color(QPalette::Dark);

@@ -20,8 +20,7 @@ namespace {
 const std::string kHost = "www.ombrane.example";
 
 // A desktop that fails whatever it is asked to open.
-class FailingShell : public platform::Shell {
-public:
+struct FailingShell : public platform::Shell {
     void open(const std::string&) const override { throw std::runtime_error("no browser"); }
     bool startProgram(const std::string&) const override { return false; }
 };

@@ -13,8 +13,7 @@
 namespace {
 
 // An object whose event handler fails, as any handler of the program may.
-class ThrowingHandler : public QObject {
-public:
+struct ThrowingHandler : public QObject {
     explicit ThrowingHandler(std::string message) : message_(std::move(message)) {}
     bool event(QEvent* e) override {
         if (e->type() == QEvent::User)

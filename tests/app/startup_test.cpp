@@ -26,8 +26,7 @@ namespace {
 using fixtures::BuiltRecord;
 using fixtures::ExecutableIn;
 
-class NoRecord : public platform::VersionResource {
-public:
+struct NoRecord : public platform::VersionResource {
     std::vector<std::uint8_t> read(const std::string&) const override {
         throw platform::osError(ENODATA);
     }

@@ -10,8 +10,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-class TempDir {
-public:
+struct TempDir {
     TempDir() {
         std::string templ = (fs::temp_directory_path() / "volumetta-shell-XXXXXX").string();
         path = mkdtemp(templ.data());
@@ -41,8 +40,7 @@ TEST(FolderWritable, AnExistingChkTmpFailsTheProbeAndStays) {
 
 // The machine's file system with a chosen application-data folder, recording folder
 // creation.
-class DataFolderFixture : public platform::FileSystem {
-public:
+struct DataFolderFixture : public platform::FileSystem {
     std::string executablePath() const override { return {}; }
     std::string folderOf(const std::string& p) const override {
         return platform::fileSystem().folderOf(p);

@@ -6,8 +6,7 @@
 
 namespace {
 
-class PaintCounter : public QObject {
-public:
+struct PaintCounter : public QObject {
     int paints = 0;
     bool eventFilter(QObject*, QEvent* e) override {
         if (e->type() == QEvent::Paint)

@@ -30,8 +30,7 @@ constexpr std::uint32_t kHighlightColor = 0xFF00000D;
 constexpr std::uint32_t kHighlightTextColor = 0xFF00000E;
 
 // The program's own client, with every attempt noted as the window makes it.
-class RecordingClient : public platform::HttpClient {
-public:
+struct RecordingClient : public platform::HttpClient {
     struct Attempt {
         bool tls;
         std::string url;

@@ -17,8 +17,7 @@
 #include <thread>
 #include <unistd.h>
 
-class TlsResponder {
-public:
+struct TlsResponder {
     // `certificate` and `privateKey` are PEM files, such as the pair the local service makes.
     TlsResponder(const std::string& certificate, const std::string& privateKey, std::string body)
         : ctx_(SSL_CTX_new(TLS_server_method())), fd_(loopback::listeningSocket(8)),

@@ -43,8 +43,7 @@ inline int closedPort() {
 
 // Takes connections into its backlog (the kernel completes the handshake) and never reads
 // or answers.
-class SilentServer {
-public:
+struct SilentServer {
     SilentServer() : fd_(listeningSocket(16)) {}
     ~SilentServer() { ::close(fd_); }
     SilentServer(const SilentServer&) = delete;
@@ -57,8 +56,7 @@ private:
 
 // Answers the first connection with `response` once it has read the request's head, then
 // closes it.
-class CannedServer {
-public:
+struct CannedServer {
     explicit CannedServer(std::string response)
         : fd_(listeningSocket(4)), response_(std::move(response)) {
         thread_ = std::thread([this] { serve(); });

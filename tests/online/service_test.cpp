@@ -59,8 +59,7 @@ TEST(EncodeForm, PercentEncodesUtf8WithPlusForSpace) {
 }
 
 // Records what postForm asks of the client and answers as told.
-class RecordingClient : public platform::HttpClient {
-public:
+struct RecordingClient : public platform::HttpClient {
     mutable std::vector<platform::HttpPost> posts;
     int status = 200;
     bool failTls = false;
@@ -162,8 +161,7 @@ TEST(ServiceHost, TakesAHostAndPortFromTheEnvironmentAndNothingElse) {
         EXPECT_THROW(serviceHostFrom(bad, "built.in"), platform::HttpError) << bad;
 }
 
-class FixedSystem : public platform::SystemInfo {
-public:
+struct FixedSystem : public platform::SystemInfo {
     std::string osDescription() const override {
         return "Linux (Version 6.1, Build 0, 64-bit Edition)";
     }

@@ -26,15 +26,13 @@ using servicerunner::query;
 using servicerunner::TempDir;
 using Rows = std::vector<std::vector<std::string>>;
 
-class SetClock : public platform::Clock {
-public:
+struct SetClock : public platform::Clock {
     platform::LocalDate date{2025, 3, 14};
     platform::LocalDate today() const override { return date; }
 };
 
 // The machine's facts, with a machine id that cannot be read.
-class UnreadableMachineId : public platform::SystemInfo {
-public:
+struct UnreadableMachineId : public platform::SystemInfo {
     std::string osDescription() const override { return platform::systemInfo().osDescription(); }
     std::string localeCode() const override { return platform::systemInfo().localeCode(); }
     std::string machineGuid() const override {
@@ -44,8 +42,7 @@ public:
 
 // Answers every plain-HTTP post with `body`. A TLS hello is met by closing the connection,
 // so the check's HTTPS attempt fails at once and it falls back to plain HTTP.
-class AnswerServer {
-public:
+struct AnswerServer {
     explicit AnswerServer(std::string body)
         : fd_(loopback::listeningSocket(8)), body_(std::move(body)) {
         thread_ = std::thread([this] { serve(); });
@@ -109,8 +106,7 @@ platform::DateFormat format(const std::string& picture) {
     return f;
 }
 
-class UpdateCheckTest : public ::testing::Test {
-protected:
+struct UpdateCheckTest : public ::testing::Test {
     TempDir dir;
     std::string stateFile = dir.path() + "/state.ini";
     SetClock clock;

@@ -79,8 +79,7 @@ TEST(ProfileText, Writing) {
         EXPECT_EQ(profiletext::set(c.before, c.section, c.key, c.value), c.after) << c.name;
 }
 
-class ProfileStoreTest : public ::testing::Test {
-protected:
+struct ProfileStoreTest : public ::testing::Test {
     void SetUp() override {
         std::string templ = (fs::temp_directory_path() / "volumetta-profile-XXXXXX").string();
         dir = mkdtemp(templ.data());

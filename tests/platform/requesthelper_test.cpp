@@ -108,8 +108,7 @@ TEST(FetchWire, AnythingElseIsRefused) {
 }
 
 // A stand-in helper: a shell script, so each test shows one way a helper can misbehave.
-class FakeHelper : public ::testing::Test {
-protected:
+struct FakeHelper : public ::testing::Test {
     std::string helper(const std::string& script) {
         const std::string path = dir_.path() + "/volumetta-fetch";
         writeFile(path, "#!/bin/sh\n" + script, true);

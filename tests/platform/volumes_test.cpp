@@ -16,8 +16,7 @@ namespace fs = std::filesystem;
 
 constexpr std::int64_t kMax = std::numeric_limits<std::int64_t>::max();
 
-class TempFolder : public ::testing::Test {
-protected:
+struct TempFolder : public ::testing::Test {
     void SetUp() override {
         char name[] = "/tmp/volumetta-volumes-XXXXXX";
         ASSERT_NE(::mkdtemp(name), nullptr);

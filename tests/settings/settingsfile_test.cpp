@@ -9,8 +9,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-class SettingsFileTest : public ::testing::Test {
-protected:
+struct SettingsFileTest : public ::testing::Test {
     void SetUp() override {
         std::string templ = (fs::temp_directory_path() / "volumetta-settings-XXXXXX").string();
         dir = mkdtemp(templ.data());

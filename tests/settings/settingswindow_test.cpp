@@ -48,26 +48,27 @@ class SettingsWindowTest : public QObject {
     Q_OBJECT
 
 private:
-    std::unique_ptr<Program> p;
+    std::unique_ptr<Program> program_;
     std::unique_ptr<SettingsWindow> open() {
-        return std::make_unique<SettingsWindow>(p->state, *p->controller, p->files, p->shell);
+        return std::make_unique<SettingsWindow>(program_->state, *program_->controller,
+                                                program_->files, program_->shell);
     }
 
 private slots:
     void init() {
-        p = std::make_unique<Program>();
-        twoDrives(*p);
+        program_ = std::make_unique<Program>();
+        twoDrives(*program_);
     }
     void cleanup() {
-        p.reset();
+        program_.reset();
         runningApplication()->clearTerminated();
     }
 
     void layoutCaptionsAndTabOrder() {
-        p->start();
+        program_->start();
         auto form = open();
         QCOMPARE(form->windowTitle(), QString("Settings"));
-        QCOMPARE(form->size(), QSize(p->dim(282), p->dim(278)));
+        QCOMPARE(form->size(), QSize(program_->dim(282), program_->dim(278)));
         const struct {
             QPushButton* button;
             const char* caption;
@@ -79,8 +80,8 @@ private slots:
                        {form->resetButton(), "Reset to Defaults...", 235}};
         for (const auto& b : buttons) {
             QCOMPARE(b.button->text(), QString(b.caption));
-            QCOMPARE(b.button->geometry(),
-                     QRect(p->dim(8), p->dim(b.top), p->dim(266), p->dim(33)));
+            QCOMPARE(b.button->geometry(), QRect(program_->dim(8), program_->dim(b.top),
+                                                 program_->dim(266), program_->dim(33)));
         }
         QCOMPARE(form->transparencyLabel()->text(), QString("Transparency:"));
         QCOMPARE(form->transparencySlider()->minimum(), 0);
@@ -109,30 +110,30 @@ private slots:
         QFETCH(QString, afterwards);
         QFETCH(int, opacity);
         if (!stored.isEmpty())
-            p->writeSettings("[Settings]\nTransparency=" + stored + "\n");
-        p->start();
+            program_->writeSettings("[Settings]\nTransparency=" + stored + "\n");
+        program_->start();
         auto form = open();
         QCOMPARE(form->transparencySlider()->value(), position);
-        QCOMPARE(QString::fromStdString(p->stored("Transparency")), afterwards);
-        QCOMPARE(p->gadget().opacity(), opacity);
+        QCOMPARE(QString::fromStdString(program_->stored("Transparency")), afterwards);
+        QCOMPARE(program_->gadget().opacity(), opacity);
     }
 
     void theSliderWritesEveryStep() {
-        p->start();
+        program_->start();
         auto form = open();
         const char* steps[] = {"230", "204", "178", "153", "128", "102", "76", "51"};
         for (int position = 1; position <= 8; ++position) {
             QTest::keyClick(form->transparencySlider(), Qt::Key_Right);
             QCOMPARE(form->transparencySlider()->value(), position);
-            QCOMPARE(p->stored("Transparency"), std::string(steps[position - 1]));
-            QCOMPARE(p->gadget().opacity(), std::stoi(steps[position - 1]));
+            QCOMPARE(program_->stored("Transparency"), std::string(steps[position - 1]));
+            QCOMPARE(program_->gadget().opacity(), std::stoi(steps[position - 1]));
         }
         QTest::keyClick(form->transparencySlider(), Qt::Key_Home);
-        QCOMPARE(p->stored("Transparency"), std::string("255"));
+        QCOMPARE(program_->stored("Transparency"), std::string("255"));
     }
 
     void theFontCommandWritesFourKeysInOrderAndRestylesTheRows() {
-        p->start();
+        program_->start();
         auto form = open();
         QFont chosen("DejaVu Sans");
         chosen.setPointSize(12);
@@ -140,40 +141,41 @@ private slots:
         chosen.setItalic(true);
         chosen.setUnderline(true);
         FontAnswer answer(dialogs::FontChoice{chosen, QColor(Qt::red)});
-        const QFont before = p->gadget().font();
+        const QFont before = program_->gadget().font();
         form->fontButton()->click();
         QCOMPARE(answer.asked.size(), std::size_t{1});
         QCOMPARE(answer.asked[0].font, before);
         QCOMPARE(answer.asked[0].color, QGuiApplication::palette().color(QPalette::WindowText));
 
-        const QByteArray text = p->settingsText();
+        const QByteArray text = program_->settingsText();
         QCOMPARE(text, QByteArray("[Settings]\nTextcolor=clRed\nFontname=DejaVu Sans\n"
                                   "Fontsize=12\nFontstyle=7\n"));
-        QCOMPARE(p->state.fontStyle, 7);
-        QCOMPARE(p->gadget().font().family(), QString("DejaVu Sans"));
-        QCOMPARE(p->gadget().fontSize(), 12);
-        QCOMPARE(p->gadget().fontColor(), 0x0000FFu);
-        for (int slot = 0; slot < p->controller->rows().count(); ++slot) {
-            QLabel* label = p->controller->rows().at(static_cast<std::size_t>(slot))->driveLabel();
-            QCOMPARE(label->font(), p->gadget().font());
+        QCOMPARE(program_->state.fontStyle, 7);
+        QCOMPARE(program_->gadget().font().family(), QString("DejaVu Sans"));
+        QCOMPARE(program_->gadget().fontSize(), 12);
+        QCOMPARE(program_->gadget().fontColor(), 0x0000FFu);
+        for (int slot = 0; slot < program_->controller->rows().count(); ++slot) {
+            QLabel* label =
+                program_->controller->rows().at(static_cast<std::size_t>(slot))->driveLabel();
+            QCOMPARE(label->font(), program_->gadget().font());
             QCOMPARE(label->palette().color(QPalette::WindowText), QColor(Qt::red));
         }
     }
 
     void strikeOutAloneStoresNoStyle() {
-        p->start();
+        program_->start();
         auto form = open();
-        QFont chosen = p->gadget().font();
+        QFont chosen = program_->gadget().font();
         chosen.setPointSize(9);
         chosen.setStrikeOut(true);
         FontAnswer answer(dialogs::FontChoice{chosen, QColor(Qt::black)});
         form->editFont();
-        QCOMPARE(p->stored("Fontstyle"), std::string("0"));
-        QCOMPARE(p->stored("Textcolor"), std::string("clBlack"));
+        QCOMPARE(program_->stored("Fontstyle"), std::string("0"));
+        QCOMPARE(program_->stored("Textcolor"), std::string("clBlack"));
     }
 
     void cancellingChangesNothing() {
-        p->start();
+        program_->start();
         auto form = open();
         {
             FontAnswer answer(std::nullopt);
@@ -184,27 +186,28 @@ private slots:
         form->editGaugeBackColor();
         form->editGaugeForeColor();
         QCOMPARE(cancel.asked.size(), std::size_t{3});
-        QVERIFY(!QFile::exists(p->settingsPath()));
-        QCOMPARE(p->controller->rows().at(0)->gauge()->backColor(), QColor(Qt::white));
+        QVERIFY(!QFile::exists(program_->settingsPath()));
+        QCOMPARE(program_->controller->rows().at(0)->gauge()->backColor(), QColor(Qt::white));
     }
 
     void colourCommands() {
-        p->start();
+        program_->start();
         auto form = open();
         ColorAnswer green(QColor(0, 255, 0));
         form->editBackgroundColor();
-        QCOMPARE(p->gadget().color(), 0x00FF00u);
-        QCOMPARE(p->stored("BackgroundColor"), std::string("clLime"));
+        QCOMPARE(program_->gadget().color(), 0x00FF00u);
+        QCOMPARE(program_->stored("BackgroundColor"), std::string("clLime"));
 
         form->editGaugeBackColor();
         QCOMPARE(green.asked.back(), QColor(Qt::white));
-        QCOMPARE(p->state.gaugeBackColor, 0x00FF00u);
-        QCOMPARE(p->stored("GaugeBackColor"), std::string("clLime"));
+        QCOMPARE(program_->state.gaugeBackColor, 0x00FF00u);
+        QCOMPARE(program_->stored("GaugeBackColor"), std::string("clLime"));
         form->editGaugeForeColor();
         QCOMPARE(green.asked.back(), QColor(68, 102, 163));
-        QCOMPARE(p->stored("GaugeForeColor"), std::string("clLime"));
-        for (int slot = 0; slot < p->controller->rows().count(); ++slot) {
-            BarGauge* gauge = p->controller->rows().at(static_cast<std::size_t>(slot))->gauge();
+        QCOMPARE(program_->stored("GaugeForeColor"), std::string("clLime"));
+        for (int slot = 0; slot < program_->controller->rows().count(); ++slot) {
+            BarGauge* gauge =
+                program_->controller->rows().at(static_cast<std::size_t>(slot))->gauge();
             QCOMPARE(gauge->backColor(), QColor(0, 255, 0));
             QCOMPARE(gauge->foreColor(), QColor(0, 255, 0));
         }
@@ -213,49 +216,51 @@ private slots:
     void aFailedWriteIsReportedAndTheChangeStays() {
         if (::geteuid() == 0)
             QSKIP("root writes through permission bits; the unprivileged run covers this");
-        p->start();
+        program_->start();
         auto form = open();
-        ::chmod(p->dir.path().toLocal8Bit().constData(), 0555);
+        ::chmod(program_->dir.path().toLocal8Bit().constData(), 0555);
         MessageBoxRecorder boxes;
         ColorAnswer green(QColor(0, 255, 0));
         // A real click, so the error travels the way a user's does.
         QTest::mouseClick(form->backgroundColorButton(), Qt::LeftButton);
-        ::chmod(p->dir.path().toLocal8Bit().constData(), 0755);
+        ::chmod(program_->dir.path().toLocal8Bit().constData(), 0755);
         QCOMPARE(boxes.shown.size(), std::size_t{1});
-        QCOMPARE(boxes.shown[0].text, QString("Unable to write to %1.").arg(p->settingsPath()));
-        QCOMPARE(p->gadget().color(), 0x00FF00u);
+        QCOMPARE(boxes.shown[0].text,
+                 QString("Unable to write to %1.").arg(program_->settingsPath()));
+        QCOMPARE(program_->gadget().color(), 0x00FF00u);
     }
 
     void resetAnsweredNoLeavesEverything() {
-        p->writeSettings("[Settings]\nTransparency=128\n");
-        p->start();
+        program_->writeSettings("[Settings]\nTransparency=128\n");
+        program_->start();
         auto form = open();
         MessageBoxRecorder boxes; // answers OK, which is not Yes
         form->resetToDefaults();
         QCOMPARE(boxes.shown.size(), std::size_t{1});
         QCOMPARE(boxes.shown[0].text, QString("Restart Application?"));
         QCOMPARE(boxes.shown[0].buttons, QMessageBox::Yes | QMessageBox::No);
-        QVERIFY(QFile::exists(p->settingsPath()));
-        QVERIFY(p->state.savePlacement);
-        QVERIFY(p->shell.started.empty());
+        QVERIFY(QFile::exists(program_->settingsPath()));
+        QVERIFY(program_->state.savePlacement);
+        QVERIFY(program_->shell.started.empty());
         QVERIFY(!runningApplication()->terminated());
     }
 
     void resetAnsweredYesDeletesRestartsAndWritesNothingMore() {
-        p->writeSettings("[Settings]\nTransparency=128\n");
-        p->start();
+        program_->writeSettings("[Settings]\nTransparency=128\n");
+        program_->start();
         auto form = open();
         messagebox::setResponder([](const messagebox::Request&) { return QMessageBox::Yes; });
         form->resetToDefaults();
         messagebox::setResponder({});
-        QVERIFY(!QFile::exists(p->settingsPath()));
-        QVERIFY(!p->state.savePlacement);
-        QCOMPARE(p->shell.started, std::vector<std::string>{p->files.executablePath()});
+        QVERIFY(!QFile::exists(program_->settingsPath()));
+        QVERIFY(!program_->state.savePlacement);
+        QCOMPARE(program_->shell.started,
+                 std::vector<std::string>{program_->files.executablePath()});
         QVERIFY(runningApplication()->terminated());
-        p->gadget().move(33, 44);
-        p->gadget().resize(400, 300);
+        program_->gadget().move(33, 44);
+        program_->gadget().resize(400, 300);
         QTest::qWait(50);
-        QVERIFY(!QFile::exists(p->settingsPath()));
+        QVERIFY(!QFile::exists(program_->settingsPath()));
     }
 };
 

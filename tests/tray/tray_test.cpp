@@ -12,21 +12,21 @@ class TrayTest : public QObject {
     Q_OBJECT
 
 private:
-    std::unique_ptr<Program> p;
+    std::unique_ptr<Program> program_;
 
 private slots:
     void init() {
-        p = std::make_unique<Program>();
-        p->volumes.add("/", {1000, 500, "", true});
+        program_ = std::make_unique<Program>();
+        program_->volumes.add("/", {1000, 500, "", true});
     }
     void cleanup() {
-        p.reset();
+        program_.reset();
         runningApplication()->clearTerminated();
     }
 
     void theMenuAsCreated() {
-        p->start();
-        AppController& f = *p->controller;
+        program_->start();
+        AppController& f = *program_->controller;
         const struct {
             QAction* action;
             const char* name;
@@ -69,23 +69,23 @@ private slots:
     }
 
     void stayOnTopFromTheMenuSwitchesTheFileAndTheWindow() {
-        p->start();
-        AppController& f = *p->controller;
-        const QPoint place = p->gadget().frameGeometry().topLeft();
+        program_->start();
+        AppController& f = *program_->controller;
+        const QPoint place = program_->gadget().frameGeometry().topLeft();
 
         f.tray().stayOnTopAction()->trigger();
         QVERIFY(f.tray().stayOnTopAction()->isChecked());
-        QCOMPARE(p->stored("StayOnTop"), std::string("1"));
-        QVERIFY(p->gadget().windowFlags().testFlag(Qt::WindowStaysOnTopHint));
-        QVERIFY(p->gadget().isVisible());
-        QVERIFY(QApplication::activeWindow() != &p->gadget());
-        QTRY_COMPARE(p->gadget().frameGeometry().topLeft(), place);
+        QCOMPARE(program_->stored("StayOnTop"), std::string("1"));
+        QVERIFY(program_->gadget().windowFlags().testFlag(Qt::WindowStaysOnTopHint));
+        QVERIFY(program_->gadget().isVisible());
+        QVERIFY(QApplication::activeWindow() != &program_->gadget());
+        QTRY_COMPARE(program_->gadget().frameGeometry().topLeft(), place);
 
         f.tray().stayOnTopAction()->trigger();
         QVERIFY(!f.tray().stayOnTopAction()->isChecked());
-        QCOMPARE(p->stored("StayOnTop"), std::string("0"));
-        QVERIFY(!p->gadget().windowFlags().testFlag(Qt::WindowStaysOnTopHint));
-        QVERIFY(p->gadget().isVisible());
+        QCOMPARE(program_->stored("StayOnTop"), std::string("0"));
+        QVERIFY(!program_->gadget().windowFlags().testFlag(Qt::WindowStaysOnTopHint));
+        QVERIFY(program_->gadget().isVisible());
     }
 
     void storedStayOnTopAtStart_data() {
@@ -99,60 +99,62 @@ private slots:
     void storedStayOnTopAtStart() {
         QFETCH(QByteArray, value);
         QFETCH(bool, topmost);
-        p->writeSettings("[Settings]\nStayOnTop=" + value + "\n");
-        p->start();
-        QCOMPARE(p->controller->tray().stayOnTopAction()->isChecked(), topmost);
-        QCOMPARE(p->gadget().windowFlags().testFlag(Qt::WindowStaysOnTopHint), topmost);
-        QVERIFY(p->gadget().isVisible());
+        program_->writeSettings("[Settings]\nStayOnTop=" + value + "\n");
+        program_->start();
+        QCOMPARE(program_->controller->tray().stayOnTopAction()->isChecked(), topmost);
+        QCOMPARE(program_->gadget().windowFlags().testFlag(Qt::WindowStaysOnTopHint), topmost);
+        QVERIFY(program_->gadget().isVisible());
     }
 
     void theTrayIconAndShowFormBringTheWindowBack() {
-        p->start();
-        p->gadget().move(120, 140);
-        QTRY_COMPARE(p->gadget().frameGeometry().topLeft(), QPoint(120, 140));
-        p->gadget().hide();
-        p->controller->tray().showGadget();
-        QVERIFY(p->gadget().isVisible());
-        QTRY_COMPARE(p->gadget().frameGeometry().topLeft(), QPoint(120, 140));
-        p->gadget().hide();
-        p->controller->tray().showGadgetAction()->trigger();
-        QVERIFY(p->gadget().isVisible());
+        program_->start();
+        program_->gadget().move(120, 140);
+        QTRY_COMPARE(program_->gadget().frameGeometry().topLeft(), QPoint(120, 140));
+        program_->gadget().hide();
+        program_->controller->tray().showGadget();
+        QVERIFY(program_->gadget().isVisible());
+        QTRY_COMPARE(program_->gadget().frameGeometry().topLeft(), QPoint(120, 140));
+        program_->gadget().hide();
+        program_->controller->tray().showGadgetAction()->trigger();
+        QVERIFY(program_->gadget().isVisible());
     }
 
     void closingTheGadgetHidesItOrEndsWithoutATray() {
-        p->start();
-        QVERIFY(p->gadget().close());
-        QVERIFY(!p->gadget().isVisible());
+        program_->start();
+        QVERIFY(program_->gadget().close());
+        QVERIFY(!program_->gadget().isVisible());
         // Without a notification area nothing could bring the window back.
         QCOMPARE(runningApplication()->terminated(), !QSystemTrayIcon::isSystemTrayAvailable());
     }
 
     void eachSettingsChoiceOpensAnotherWindow() {
-        p->start();
-        p->controller->tray().settingsAction()->trigger();
-        p->controller->tray().settingsAction()->trigger();
-        QCOMPARE(p->controller->tray().settingsWindows().size(), std::size_t{2});
-        QVERIFY(p->controller->tray().settingsWindows()[0]->isVisible());
-        QVERIFY(p->controller->tray().settingsWindows()[1]->isVisible());
+        program_->start();
+        program_->controller->tray().settingsAction()->trigger();
+        program_->controller->tray().settingsAction()->trigger();
+        QCOMPARE(program_->controller->tray().settingsWindows().size(), std::size_t{2});
+        QVERIFY(program_->controller->tray().settingsWindows()[0]->isVisible());
+        QVERIFY(program_->controller->tray().settingsWindows()[1]->isVisible());
     }
 
     void onlineHelpOpensTheProductsPage() {
-        p->start();
-        p->controller->tray().helpAction()->trigger();
-        QCOMPARE(p->shell.opened,
+        program_->start();
+        program_->controller->tray().helpAction()->trigger();
+        QCOMPARE(program_->shell.opened,
                  std::vector<std::string>{"http://" + serviceHost() + "/help/volumetta/"});
     }
 
     void updateNotificationsWritesThroughTheUpdateState() {
-        p->start();
-        p->state.updateState = std::make_unique<SettingsFile>(
-            p->dir.filePath("state.ini").toStdString(), platform::profileStore());
-        p->controller->tray().updateNotificationsAction()->setEnabled(true);
-        p->controller->tray().updateNotificationsAction()->trigger();
-        QVERIFY(!p->controller->tray().updateNotificationsAction()->isChecked());
-        QCOMPARE(p->state.updateState->readString("Settings", "ShowUpdate", ""), std::string("0"));
-        p->controller->tray().updateNotificationsAction()->trigger();
-        QCOMPARE(p->state.updateState->readString("Settings", "ShowUpdate", ""), std::string("1"));
+        program_->start();
+        program_->state.updateState = std::make_unique<SettingsFile>(
+            program_->dir.filePath("state.ini").toStdString(), platform::profileStore());
+        program_->controller->tray().updateNotificationsAction()->setEnabled(true);
+        program_->controller->tray().updateNotificationsAction()->trigger();
+        QVERIFY(!program_->controller->tray().updateNotificationsAction()->isChecked());
+        QCOMPARE(program_->state.updateState->readString("Settings", "ShowUpdate", ""),
+                 std::string("0"));
+        program_->controller->tray().updateNotificationsAction()->trigger();
+        QCOMPARE(program_->state.updateState->readString("Settings", "ShowUpdate", ""),
+                 std::string("1"));
     }
 
     void feedbackAndAboutOpenTheirModalWindows_data() {
@@ -166,7 +168,7 @@ private slots:
     void feedbackAndAboutOpenTheirModalWindows() {
         QFETCH(QString, item);
         QFETCH(QString, caption);
-        p->start();
+        program_->start();
         QString seen;
         // The window is modal: look at it and close it from inside its own loop.
         QTimer::singleShot(200, [&seen] {
@@ -175,15 +177,15 @@ private slots:
                 modal->close();
             }
         });
-        p->controller->tray().commandMenu()->findChild<QAction*>(item)->trigger();
+        program_->controller->tray().commandMenu()->findChild<QAction*>(item)->trigger();
         QCOMPARE(seen, caption);
         QVERIFY(QApplication::activeModalWidget() == nullptr);
     }
 
     void exitEndsTheProgramAlsoWithTheWindowHidden() {
-        p->start();
-        p->gadget().hide();
-        p->controller->tray().exitAction()->trigger();
+        program_->start();
+        program_->gadget().hide();
+        program_->controller->tray().exitAction()->trigger();
         QVERIFY(runningApplication()->terminated());
     }
 };

@@ -41,8 +41,7 @@ std::string utf16le(const std::u16string& text) {
     return bytes;
 }
 
-class TempFolder : public ::testing::Test {
-protected:
+struct TempFolder : public ::testing::Test {
     void SetUp() override {
         dir = fs::temp_directory_path() /
               ("volumetta-" + std::to_string(GetCurrentProcessId()) + "-" +
@@ -244,8 +243,7 @@ TEST(Drives, AnEmptyDriveIsListedButNotReady) {
 
 // --- the installation's facts ------------------------------------------------------------
 
-class MachineGuid : public ::testing::Test {
-protected:
+struct MachineGuid : public ::testing::Test {
     static constexpr wchar_t kKey[] = L"SOFTWARE\\Microsoft\\Cryptography";
     void SetUp() override {
         DWORD size = sizeof saved_;
