@@ -24,7 +24,7 @@ struct VersionData {
 
 // Fills `Data` from the string values of the file's version record, through the string
 // table of its first translation. Values the record lacks leave their fields unchanged.
-// Throws platform::OSError when the file has no readable record or no translation.
+// Throws platform::SystemError when the file has no readable record or no translation.
 void readVersionData(const std::string& fileName, VersionData& data,
                      const platform::VersionResource& resources);
 

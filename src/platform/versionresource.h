@@ -10,7 +10,7 @@
 namespace platform {
 
 // GetFileVersionInfoSizeW + GetFileVersionInfoW: the version block stored in an
-// executable file. Throws OSError when the file cannot be read or carries no record.
+// executable file. Throws SystemError when the file cannot be read or carries no record.
 class VersionResource {
 public:
     virtual ~VersionResource() = default;

@@ -20,7 +20,7 @@ hint=${line#*$'\t'}
 echo "row of /: $hint"
 read -r size avail < <(df -B1 --output=size,avail / | tail -n 1)
 
-# The value and unit that SizeToStr shows for a byte count.
+# The value and unit that sizeText shows for a byte count.
 shown() { awk -v b="$1" 'BEGIN {
   if (b > 1073741824) printf "%.2f GB", b / 1073741824;
   else if (b > 1048576) printf "%.2f MB", b / 1048576;
