@@ -13,7 +13,7 @@ struct NoNetwork : public platform::HttpClient {
     }
 };
 
-// One for the whole process, since the check's worker may outlive the form that started it.
+// One for the whole process, since the check's worker may outlive the controller that started it.
 inline const platform::HttpClient& noNetwork() {
     static const NoNetwork client;
     return client;

@@ -26,7 +26,7 @@ public:
     int scaleDimension(int x) const;
 
     // The command menu that a right click opens and the tray icon that shows the balloon
-    // on closing; both belong to the hidden main form.
+    // on closing; both belong to the tray menu.
     void setCommandMenu(QMenu* menu) { commandMenu_ = menu; }
     void setTrayIcon(QSystemTrayIcon* trayIcon) { trayIcon_ = trayIcon; }
 

@@ -55,7 +55,7 @@ struct CheckSetup {
     platform::DateFormat shortDate;
 };
 
-// The outside facts of a check. The worker may outlive the form that started it, so these
+// The outside facts of a check. The worker may outlive the controller that started it, so these
 // must live as long as the process (the platform's own objects do).
 struct CheckServices {
     const platform::HttpClient& http;

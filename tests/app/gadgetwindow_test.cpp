@@ -33,17 +33,17 @@ class GadgetWindowTest : public QObject {
 private:
     QTemporaryDir dir_;
     std::unique_ptr<AppState> state_;
-    std::unique_ptr<GadgetWindow> form_;
+    std::unique_ptr<GadgetWindow> gadget_;
 
     QString settingsPath() const { return dir_.filePath("settings.ini"); }
     std::string stored(const char* key) const {
         return state_->settingsFile->readString("Settings", key, "<absent>");
     }
     void showAt(int x, int y) {
-        form_->move(x, y);
-        form_->show();
-        QVERIFY(QTest::qWaitForWindowExposed(form_.get()));
-        QTRY_COMPARE(form_->frameGeometry().topLeft(), QPoint(x, y));
+        gadget_->move(x, y);
+        gadget_->show();
+        QVERIFY(QTest::qWaitForWindowExposed(gadget_.get()));
+        QTRY_COMPARE(gadget_->frameGeometry().topLeft(), QPoint(x, y));
     }
 
 private slots:
@@ -53,26 +53,26 @@ private slots:
         state_->appCaption = "OMBRANE - Volumetta";
         state_->settingsFile =
             std::make_unique<SettingsFile>(settingsPath().toStdString(), platform::profileStore());
-        form_ = std::make_unique<GadgetWindow>(*state_);
+        gadget_ = std::make_unique<GadgetWindow>(*state_);
     }
-    void cleanup() { form_.reset(); }
+    void cleanup() { gadget_.reset(); }
 
     void designSizeCaptionAndLook() {
-        QCOMPARE(form_->windowTitle(), QString("OMBRANE - Volumetta"));
-        const int dpi = qRound(form_->screen()->logicalDotsPerInchY());
-        QCOMPARE(form_->scaleDimension(50), scaleDimension(50, dpi));
-        QCOMPARE(form_->size(), QSize(scaleDimension(355, dpi), scaleDimension(62, dpi)));
-        QCOMPARE(form_->font().pixelSize(), scaleDimension(11, dpi));
-        QCOMPARE(form_->opacity(), 255);
-        form_->setOpacity(300);
-        QCOMPARE(form_->opacity(), 44);
-        QVERIFY(form_->windowFlags().testFlag(Qt::Tool));
+        QCOMPARE(gadget_->windowTitle(), QString("OMBRANE - Volumetta"));
+        const int dpi = qRound(gadget_->screen()->logicalDotsPerInchY());
+        QCOMPARE(gadget_->scaleDimension(50), scaleDimension(50, dpi));
+        QCOMPARE(gadget_->size(), QSize(scaleDimension(355, dpi), scaleDimension(62, dpi)));
+        QCOMPARE(gadget_->font().pixelSize(), scaleDimension(11, dpi));
+        QCOMPARE(gadget_->opacity(), 255);
+        gadget_->setOpacity(300);
+        QCOMPARE(gadget_->opacity(), 44);
+        QVERIFY(gadget_->windowFlags().testFlag(Qt::Tool));
     }
 
     void leftPressOnAWiredElementDragsTheWindow() {
-        auto* label = new QLabel("C:", form_.get());
+        auto* label = new QLabel("C:", gadget_.get());
         label->setGeometry(10, 10, 40, 20);
-        form_->wireMouse(label);
+        gadget_->wireMouse(label);
         showAt(200, 150);
 
         // Pointer positions on the screen; the label moves with the window under it.
@@ -80,75 +80,75 @@ private slots:
             QTest::mouseMove(label, label->mapFromGlobal(screen));
         };
         QTest::mousePress(label, Qt::LeftButton, {}, QPoint(5, 5)); // screen (215, 165)
-        QVERIFY(form_->drag().isDragging());
+        QVERIFY(gadget_->drag().isDragging());
         pointerTo(QPoint(235, 175));
-        QTRY_COMPARE(form_->frameGeometry().topLeft(), QPoint(220, 160));
+        QTRY_COMPARE(gadget_->frameGeometry().topLeft(), QPoint(220, 160));
         // Each step is relative to the last pointer position, not to the press point.
         pointerTo(QPoint(225, 175));
-        QTRY_COMPARE(form_->frameGeometry().topLeft(), QPoint(210, 160));
+        QTRY_COMPARE(gadget_->frameGeometry().topLeft(), QPoint(210, 160));
         QTest::mouseRelease(label, Qt::LeftButton);
-        QVERIFY(!form_->drag().isDragging());
+        QVERIFY(!gadget_->drag().isDragging());
         QTest::mouseMove(label, QPoint(30, 30));
         QTest::qWait(50);
-        QCOMPARE(form_->frameGeometry().topLeft(), QPoint(210, 160));
-        QCOMPARE(form_->size(), QSize(form_->scaleDimension(355), form_->scaleDimension(62)));
+        QCOMPARE(gadget_->frameGeometry().topLeft(), QPoint(210, 160));
+        QCOMPARE(gadget_->size(), QSize(gadget_->scaleDimension(355), gadget_->scaleDimension(62)));
     }
 
     void middleButtonDragsAndMovesWithoutButtonsStillCount() {
         showAt(300, 200);
-        QTest::mousePress(form_.get(), Qt::MiddleButton, {}, QPoint(50, 20));
+        QTest::mousePress(gadget_.get(), Qt::MiddleButton, {}, QPoint(50, 20));
         // The release went elsewhere: a plain move with no button down still drags.
         const QPoint local(60, 25);
-        QMouseEvent move(QEvent::MouseMove, local, form_->mapToGlobal(local), Qt::NoButton,
+        QMouseEvent move(QEvent::MouseMove, local, gadget_->mapToGlobal(local), Qt::NoButton,
                          Qt::NoButton, Qt::NoModifier);
-        QApplication::sendEvent(form_.get(), &move);
-        QTRY_COMPARE(form_->frameGeometry().topLeft(), QPoint(310, 205));
-        QTest::mouseRelease(form_.get(), Qt::RightButton, {}, local);
-        QVERIFY(!form_->drag().isDragging());
+        QApplication::sendEvent(gadget_.get(), &move);
+        QTRY_COMPARE(gadget_->frameGeometry().topLeft(), QPoint(310, 205));
+        QTest::mouseRelease(gadget_.get(), Qt::RightButton, {}, local);
+        QVERIFY(!gadget_->drag().isDragging());
     }
 
     void rightButtonOpensTheCommandMenuInsteadOfDragging() {
         QMenu menu;
         menu.addAction("Show &Form");
-        form_->setCommandMenu(&menu);
+        gadget_->setCommandMenu(&menu);
         showAt(300, 200);
-        QTest::mousePress(form_.get(), Qt::RightButton, {}, QPoint(50, 20));
-        QVERIFY(!form_->drag().isDragging());
+        QTest::mousePress(gadget_.get(), Qt::RightButton, {}, QPoint(50, 20));
+        QVERIFY(!gadget_->drag().isDragging());
         QTRY_VERIFY(menu.isVisible());
         menu.close();
-        QTest::mouseMove(form_.get(), QPoint(90, 40));
+        QTest::mouseMove(gadget_.get(), QPoint(90, 40));
         QTest::qWait(50);
-        QCOMPARE(form_->frameGeometry().topLeft(), QPoint(300, 200));
+        QCOMPARE(gadget_->frameGeometry().topLeft(), QPoint(300, 200));
     }
 
     void closingHidesTheWindowAndKeepsIt() {
         showAt(120, 130);
-        const QPointer<GadgetWindow> alive(form_.get());
-        QVERIFY(form_->close());
-        QVERIFY(!form_->isVisible());
+        const QPointer<GadgetWindow> alive(gadget_.get());
+        QVERIFY(gadget_->close());
+        QVERIFY(!gadget_->isVisible());
         QApplication::processEvents();
         QVERIFY(alive);
-        form_->show();
-        QTRY_COMPARE(form_->frameGeometry().topLeft(), QPoint(120, 130));
+        gadget_->show();
+        QTRY_COMPARE(gadget_->frameGeometry().topLeft(), QPoint(120, 130));
     }
 
     void placeAndSizeAreStoredOnlyWhileSavePlacementIsSet() {
         showAt(100, 100);
-        form_->move(140, 150);
-        form_->resize(400, 90);
+        gadget_->move(140, 150);
+        gadget_->resize(400, 90);
         QTest::qWait(50);
         QVERIFY(!QFile::exists(settingsPath()));
 
         state_->savePlacement = true;
-        form_->move(160, 170);
+        gadget_->move(160, 170);
         QTRY_COMPARE(stored("Left"), std::string("160"));
         QCOMPARE(stored("Top"), std::string("170"));
-        form_->resize(410, 95);
-        QTRY_COMPARE(stored("Width"), std::to_string(form_->frameGeometry().width()));
-        QCOMPARE(stored("Height"), std::to_string(form_->frameGeometry().height()));
+        gadget_->resize(410, 95);
+        QTRY_COMPARE(stored("Width"), std::to_string(gadget_->frameGeometry().width()));
+        QCOMPARE(stored("Height"), std::to_string(gadget_->frameGeometry().height()));
 
         state_->savePlacement = false;
-        form_->move(0, 0);
+        gadget_->move(0, 0);
         QTest::qWait(50);
         QCOMPARE(stored("Left"), std::string("160"));
     }
@@ -159,13 +159,13 @@ private slots:
             dir_.filePath("missing/settings.ini").toStdString(), platform::profileStore());
         showAt(100, 100);
         state_->savePlacement = true;
-        form_->move(130, 140);
+        gadget_->move(130, 140);
         QTRY_COMPARE(boxes.shown.size(), std::size_t{1});
         QCOMPARE(boxes.shown[0].title, QString("Volumetta"));
         QCOMPARE(boxes.shown[0].text,
                  QString("Unable to write to %1.").arg(dir_.filePath("missing/settings.ini")));
         QCOMPARE(boxes.shown[0].icon, QMessageBox::Critical);
-        QCOMPARE(form_->frameGeometry().topLeft(), QPoint(130, 140));
+        QCOMPARE(gadget_->frameGeometry().topLeft(), QPoint(130, 140));
     }
 
     void errorsLeavingAHandlerReachTheDefaultReport_data() {

@@ -1,4 +1,4 @@
-// The hidden main form's update-check timer, with the program started in-process and its
+// The controller's update-check timer, with the program started in-process and its
 // check going to the real service on loopback.
 
 #include "app/appcontroller.h"

@@ -66,29 +66,29 @@ private slots:
 
     void layoutCaptionsAndTabOrder() {
         program_->start();
-        auto form = open();
-        QCOMPARE(form->windowTitle(), QString("Settings"));
-        QCOMPARE(form->size(), QSize(program_->dim(282), program_->dim(278)));
+        auto window = open();
+        QCOMPARE(window->windowTitle(), QString("Settings"));
+        QCOMPARE(window->size(), QSize(program_->dim(282), program_->dim(278)));
         const struct {
             QPushButton* button;
             const char* caption;
             int top;
-        } buttons[] = {{form->fontButton(), "Edit Font...", 8},
-                       {form->backgroundColorButton(), "Edit Background Color...", 55},
-                       {form->gaugeBackColorButton(), "Edit Gauge Back Color...", 102},
-                       {form->gaugeForeColorButton(), "Edit Gauge Fore Color...", 149},
-                       {form->resetButton(), "Reset to Defaults...", 235}};
+        } buttons[] = {{window->fontButton(), "Edit Font...", 8},
+                       {window->backgroundColorButton(), "Edit Background Color...", 55},
+                       {window->gaugeBackColorButton(), "Edit Gauge Back Color...", 102},
+                       {window->gaugeForeColorButton(), "Edit Gauge Fore Color...", 149},
+                       {window->resetButton(), "Reset to Defaults...", 235}};
         for (const auto& b : buttons) {
             QCOMPARE(b.button->text(), QString(b.caption));
             QCOMPARE(b.button->geometry(), QRect(program_->dim(8), program_->dim(b.top),
                                                  program_->dim(266), program_->dim(33)));
         }
-        QCOMPARE(form->transparencyLabel()->text(), QString("Transparency:"));
-        QCOMPARE(form->transparencySlider()->minimum(), 0);
-        QCOMPARE(form->transparencySlider()->maximum(), 8);
-        QWidget* expected[] = {form->fontButton(),           form->backgroundColorButton(),
-                               form->gaugeBackColorButton(), form->gaugeForeColorButton(),
-                               form->transparencySlider(),   form->resetButton()};
+        QCOMPARE(window->transparencyLabel()->text(), QString("Transparency:"));
+        QCOMPARE(window->transparencySlider()->minimum(), 0);
+        QCOMPARE(window->transparencySlider()->maximum(), 8);
+        QWidget* expected[] = {window->fontButton(),           window->backgroundColorButton(),
+                               window->gaugeBackColorButton(), window->gaugeForeColorButton(),
+                               window->transparencySlider(),   window->resetButton()};
         for (std::size_t i = 0; i + 1 < std::size(expected); ++i)
             QCOMPARE(expected[i]->nextInFocusChain(), expected[i + 1]);
     }
@@ -112,29 +112,29 @@ private slots:
         if (!stored.isEmpty())
             program_->writeSettings("[Settings]\nTransparency=" + stored + "\n");
         program_->start();
-        auto form = open();
-        QCOMPARE(form->transparencySlider()->value(), position);
+        auto window = open();
+        QCOMPARE(window->transparencySlider()->value(), position);
         QCOMPARE(QString::fromStdString(program_->stored("Transparency")), afterwards);
         QCOMPARE(program_->gadget().opacity(), opacity);
     }
 
     void theSliderWritesEveryStep() {
         program_->start();
-        auto form = open();
+        auto window = open();
         const char* steps[] = {"230", "204", "178", "153", "128", "102", "76", "51"};
         for (int position = 1; position <= 8; ++position) {
-            QTest::keyClick(form->transparencySlider(), Qt::Key_Right);
-            QCOMPARE(form->transparencySlider()->value(), position);
+            QTest::keyClick(window->transparencySlider(), Qt::Key_Right);
+            QCOMPARE(window->transparencySlider()->value(), position);
             QCOMPARE(program_->stored("Transparency"), std::string(steps[position - 1]));
             QCOMPARE(program_->gadget().opacity(), std::stoi(steps[position - 1]));
         }
-        QTest::keyClick(form->transparencySlider(), Qt::Key_Home);
+        QTest::keyClick(window->transparencySlider(), Qt::Key_Home);
         QCOMPARE(program_->stored("Transparency"), std::string("255"));
     }
 
     void theFontCommandWritesFourKeysInOrderAndRestylesTheRows() {
         program_->start();
-        auto form = open();
+        auto window = open();
         QFont chosen("DejaVu Sans");
         chosen.setPointSize(12);
         chosen.setBold(true);
@@ -142,7 +142,7 @@ private slots:
         chosen.setUnderline(true);
         FontAnswer answer(dialogs::FontChoice{chosen, QColor(Qt::red)});
         const QFont before = program_->gadget().font();
-        form->fontButton()->click();
+        window->fontButton()->click();
         QCOMPARE(answer.asked.size(), std::size_t{1});
         QCOMPARE(answer.asked[0].font, before);
         QCOMPARE(answer.asked[0].color, QGuiApplication::palette().color(QPalette::WindowText));
@@ -164,27 +164,27 @@ private slots:
 
     void strikeOutAloneStoresNoStyle() {
         program_->start();
-        auto form = open();
+        auto window = open();
         QFont chosen = program_->gadget().font();
         chosen.setPointSize(9);
         chosen.setStrikeOut(true);
         FontAnswer answer(dialogs::FontChoice{chosen, QColor(Qt::black)});
-        form->editFont();
+        window->editFont();
         QCOMPARE(program_->stored("Fontstyle"), std::string("0"));
         QCOMPARE(program_->stored("Textcolor"), std::string("clBlack"));
     }
 
     void cancellingChangesNothing() {
         program_->start();
-        auto form = open();
+        auto window = open();
         {
             FontAnswer answer(std::nullopt);
-            form->editFont();
+            window->editFont();
         }
         ColorAnswer cancel(std::nullopt);
-        form->editBackgroundColor();
-        form->editGaugeBackColor();
-        form->editGaugeForeColor();
+        window->editBackgroundColor();
+        window->editGaugeBackColor();
+        window->editGaugeForeColor();
         QCOMPARE(cancel.asked.size(), std::size_t{3});
         QVERIFY(!QFile::exists(program_->settingsPath()));
         QCOMPARE(program_->controller->rows().at(0)->gauge()->backColor(), QColor(Qt::white));
@@ -192,17 +192,17 @@ private slots:
 
     void colourCommands() {
         program_->start();
-        auto form = open();
+        auto window = open();
         ColorAnswer green(QColor(0, 255, 0));
-        form->editBackgroundColor();
+        window->editBackgroundColor();
         QCOMPARE(program_->gadget().color(), 0x00FF00u);
         QCOMPARE(program_->stored("BackgroundColor"), std::string("clLime"));
 
-        form->editGaugeBackColor();
+        window->editGaugeBackColor();
         QCOMPARE(green.asked.back(), QColor(Qt::white));
         QCOMPARE(program_->state.gaugeBackColor, 0x00FF00u);
         QCOMPARE(program_->stored("GaugeBackColor"), std::string("clLime"));
-        form->editGaugeForeColor();
+        window->editGaugeForeColor();
         QCOMPARE(green.asked.back(), QColor(68, 102, 163));
         QCOMPARE(program_->stored("GaugeForeColor"), std::string("clLime"));
         for (int slot = 0; slot < program_->controller->rows().count(); ++slot) {
@@ -217,12 +217,12 @@ private slots:
         if (::geteuid() == 0)
             QSKIP("root writes through permission bits; the unprivileged run covers this");
         program_->start();
-        auto form = open();
+        auto window = open();
         ::chmod(program_->dir.path().toLocal8Bit().constData(), 0555);
         MessageBoxRecorder boxes;
         ColorAnswer green(QColor(0, 255, 0));
         // A real click, so the error travels the way a user's does.
-        QTest::mouseClick(form->backgroundColorButton(), Qt::LeftButton);
+        QTest::mouseClick(window->backgroundColorButton(), Qt::LeftButton);
         ::chmod(program_->dir.path().toLocal8Bit().constData(), 0755);
         QCOMPARE(boxes.shown.size(), std::size_t{1});
         QCOMPARE(boxes.shown[0].text,
@@ -233,9 +233,9 @@ private slots:
     void resetAnsweredNoLeavesEverything() {
         program_->writeSettings("[Settings]\nTransparency=128\n");
         program_->start();
-        auto form = open();
+        auto window = open();
         MessageBoxRecorder boxes; // answers OK, which is not Yes
-        form->resetToDefaults();
+        window->resetToDefaults();
         QCOMPARE(boxes.shown.size(), std::size_t{1});
         QCOMPARE(boxes.shown[0].text, QString("Restart Application?"));
         QCOMPARE(boxes.shown[0].buttons, QMessageBox::Yes | QMessageBox::No);
@@ -248,9 +248,9 @@ private slots:
     void resetAnsweredYesDeletesRestartsAndWritesNothingMore() {
         program_->writeSettings("[Settings]\nTransparency=128\n");
         program_->start();
-        auto form = open();
+        auto window = open();
         messagebox::setResponder([](const messagebox::Request&) { return QMessageBox::Yes; });
-        form->resetToDefaults();
+        window->resetToDefaults();
         messagebox::setResponder({});
         QVERIFY(!QFile::exists(program_->settingsPath()));
         QVERIFY(!program_->state.savePlacement);
