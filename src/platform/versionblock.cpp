@@ -119,6 +119,11 @@ std::optional<Block> readBlock(const std::vector<std::uint8_t>& b, std::size_t a
 
 Description parseDescription(std::string_view text) {
     Description d;
+    // What a query's path can name: a key or name is looked up between backslashes, and a
+    // NUL would end it early in the block.
+    auto pathPart = [](std::string_view s) {
+        return !s.empty() && s.find_first_of(std::string_view("\\\0", 2)) == std::string_view::npos;
+    };
     enum class Section { None, Fixed, Translation, Strings } section = Section::None;
     int lineNo = 0;
     auto fail = [&](const std::string& why) {
@@ -166,7 +171,15 @@ Description parseDescription(std::string_view text) {
                 section = Section::Translation;
             } else if (name.starts_with("StringFileInfo ")) {
                 section = Section::Strings;
-                d.tables.push_back({std::string(trim(name.substr(15))), {}});
+                const std::string_view key = trim(name.substr(15));
+                if (!pathPart(key))
+                    fail("a string table's key must not be empty nor hold '\\' or NUL");
+                // A query finds the first table of a key, as the block stores it; a second one
+                // could never be read.
+                for (const StringTable& table : d.tables)
+                    if (equalNoCase(unicode::utf8ToUtf16(table.key), unicode::utf8ToUtf16(key)))
+                        fail("a second string table of the same key");
+                d.tables.push_back({std::string(key), {}});
             } else {
                 fail("unknown section");
             }
@@ -201,6 +214,8 @@ Description parseDescription(std::string_view text) {
             else
                 fail("unknown fixed value");
         } else if (section == Section::Strings) {
+            if (!pathPart(name))
+                fail("a name must not be empty nor hold '\\' or NUL");
             d.tables.back().values.emplace_back(std::string(name), std::string(value));
         } else {
             fail("value outside a section");

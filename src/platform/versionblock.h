@@ -34,7 +34,7 @@ struct Description {
     std::vector<StringTable> tables;
 };
 
-// Reads the build's description text: [Fixed] fileVersion=/productVersion= a.b.c.d,
+// Reads the build's description text: [Fixed] FileVersion=/ProductVersion= a.b.c.d,
 // [Translation] lines of "LLLL CCCC" hexadecimal pairs, and one [StringFileInfo KEY]
 // section of Name=Value lines per string table. Throws std::invalid_argument with the
 // line number on anything it does not understand.

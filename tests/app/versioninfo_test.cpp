@@ -137,7 +137,17 @@ TEST(VersionBlock, DescriptionErrorsNameTheLine) {
         {"[Bogus]\n", "line 1: unknown section"},
         {"CompanyName=x\n", "line 1: value outside a section"},
         {"[StringFileInfo 040904E4]\nno equals sign\n", "line 2: expected Name=Value"},
+        // Strings a query could never find in the block.
+        {"[StringFileInfo 040904E4]\nA\\B=x\n", "line 2: a name must not be empty"},
+        {"[StringFileInfo 040904E4]\n=x\n", "line 2: a name must not be empty"},
+        {"[StringFileInfo 04\\09]\n", "line 1: a string table's key must not be empty"},
+        {"[StringFileInfo 040904E4]\nA=1\n[StringFileInfo 040904e4]\nB=2\n",
+         "line 3: a second string table of the same key"},
+        {"[StringFileInfo 04\xA8]\nA=1\n[StringFileInfo 04\xA9]\nB=2\n",
+         "line 3: a second string table of the same key"},
     };
+    const std::string nulInName("[StringFileInfo 040904E4]\nCo\0mments=x\n", 38);
+    EXPECT_THROW(versionblock::parseDescription(nulInName), std::invalid_argument);
     for (const auto& c : cases) {
         try {
             versionblock::parseDescription(c.text);

@@ -1,6 +1,7 @@
 // Feeds arbitrary bytes to everything that reads a settings file: the profile reader and
 // writer, the integer and colour converters. Besides crashes and sanitizer reports it checks
 // the promises the settings rely on.
+#include "fuzzcheck.h"
 #include "platform/linux/profiletext.h"
 #include "settings/settingvalues.h"
 
@@ -9,11 +10,6 @@
 #include <string>
 
 namespace {
-
-void require(bool condition) {
-    if (!condition)
-        __builtin_trap();
-}
 
 bool plainValue(const std::string& v) {
     if (v.empty())
@@ -73,7 +69,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         require(profiletext::get(written, value, "Left") == std::optional<std::string>("7"));
     }
     // A file that stays UTF-16 decodes to what was encoded.
-    profiletext::FileText utf16{written, true};
+    profiletext::FileText utf16{written, true, {}};
     (void)profiletext::decodeFile(profiletext::encodeFile(utf16));
+    // A file read and written back unchanged is the same file, byte for byte, whatever it
+    // holds.
+    require(profiletext::encodeFile(profiletext::decodeFile(bytes)) == bytes);
     return 0;
 }

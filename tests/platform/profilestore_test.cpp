@@ -79,6 +79,39 @@ TEST(ProfileText, Writing) {
         EXPECT_EQ(profiletext::set(c.before, c.section, c.key, c.value), c.after) << c.name;
 }
 
+// A file whose last header ends in a lone carriage return once lost a written key: the
+// writer appended it, the reader did not see the header. Both now take the return as blank.
+TEST(ProfileText, ReaderAndWriterAgreeOnLoneCarriageReturns) {
+    for (const char* text : {"\r\n[Settings\r", "[Settings\r\nLeft=4\r", "[Settings]\rLeft=4\r\n",
+                             "[Settings]\r\r\nLeft=4\r\r\n"}) {
+        const std::string written = profiletext::set(text, "Settings", "K3", "1");
+        EXPECT_EQ(profiletext::get(written, "Settings", "K3"), "1") << text;
+        EXPECT_EQ(written.substr(0, std::string(text).size()), text) << "nothing else changes";
+    }
+    EXPECT_EQ(profiletext::get("[Settings]\r\nLeft=4\r\r\n", "Settings", "Left"), "4");
+}
+
+// What the program never wrote comes back as it was: an unpaired surrogate (left by an
+// editor) and a last byte that makes no whole unit.
+TEST(ProfileText, Utf16FilesKeepUntouchedBytes) {
+    auto bytes = [](const std::u16string& units, const std::string& tail) {
+        std::string out = "\xFF\xFE";
+        for (char16_t c : units)
+            out.append({static_cast<char>(c & 0xFF), static_cast<char>(c >> 8)});
+        return out + tail;
+    };
+    const std::u16string lines =
+        u"; high \xD800 low \xDC00 pair \xD83D\xDE00\r\n[Settings]\r\nLeft=1\r\n";
+    const std::string original = bytes(lines, "x");
+
+    profiletext::FileText file = profiletext::decodeFile(original);
+    EXPECT_TRUE(file.utf16);
+    EXPECT_EQ(profiletext::encodeFile(file), original);
+    EXPECT_EQ(profiletext::get(file.text, "Settings", "Left"), "1");
+    file.text = profiletext::set(file.text, "Settings", "Top", "2");
+    EXPECT_EQ(profiletext::encodeFile(file), bytes(lines + u"Top=2\r\n", "x"));
+}
+
 struct ProfileStoreTest : public ::testing::Test {
     void SetUp() override {
         std::string templ = (fs::temp_directory_path() / "volumetta-profile-XXXXXX").string();

@@ -27,11 +27,13 @@ std::vector<Line> splitLines(std::string_view text) {
     return lines;
 }
 
+// A carriage return counts as blank space, as it does for the Windows profile calls: a line
+// that ends in a lone one ("[Settings\r" at the end of a file) reads as the writer meant it.
 std::string_view trim(std::string_view s) {
-    const auto b = s.find_first_not_of(" \t");
+    const auto b = s.find_first_not_of(" \t\r");
     if (b == std::string_view::npos)
         return {};
-    return s.substr(b, s.find_last_not_of(" \t") - b + 1);
+    return s.substr(b, s.find_last_not_of(" \t\r") - b + 1);
 }
 
 // The section name of a "[name]" line.
@@ -86,6 +88,67 @@ std::optional<Found> find(const std::vector<Line>& lines, std::string_view secti
     return std::nullopt;
 }
 
+// UTF-16 text as UTF-8 that also carries unpaired surrogates (as the three bytes their code
+// points would take), so that a file the user's editor left with one reads and writes back
+// unchanged. The inverse turns those bytes back into the same units.
+std::string wtf8FromUnits(std::u16string_view units) {
+    std::string out;
+    for (std::size_t i = 0; i < units.size(); ++i) {
+        char32_t c = units[i];
+        if (c >= 0xD800 && c <= 0xDBFF && i + 1 < units.size() && units[i + 1] >= 0xDC00 &&
+            units[i + 1] <= 0xDFFF)
+            c = 0x10000 + ((c - 0xD800) << 10) + (units[++i] - 0xDC00);
+        if (c < 0x80) {
+            out += static_cast<char>(c);
+        } else if (c < 0x800) {
+            out += static_cast<char>(0xC0 | (c >> 6));
+            out += static_cast<char>(0x80 | (c & 0x3F));
+        } else if (c < 0x10000) {
+            out += static_cast<char>(0xE0 | (c >> 12));
+            out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+            out += static_cast<char>(0x80 | (c & 0x3F));
+        } else {
+            out += static_cast<char>(0xF0 | (c >> 18));
+            out += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
+            out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+            out += static_cast<char>(0x80 | (c & 0x3F));
+        }
+    }
+    return out;
+}
+
+std::u16string unitsFromWtf8(std::string_view text) {
+    std::u16string units;
+    for (std::size_t i = 0; i < text.size();) {
+        const auto lead = static_cast<unsigned char>(text[i]);
+        const std::size_t length = lead < 0x80 ? 1 : lead >= 0xF0 ? 4 : lead >= 0xE0 ? 3 : 2;
+        char32_t c = length == 1   ? lead
+                     : length == 2 ? lead & 0x1F
+                     : length == 3 ? lead & 0x0F
+                                   : lead & 0x07;
+        bool valid = (lead < 0x80 || lead >= 0xC2) && lead <= 0xF4 && i + length <= text.size();
+        for (std::size_t k = 1; valid && k < length; ++k) {
+            const auto next = static_cast<unsigned char>(text[i + k]);
+            valid = (next & 0xC0) == 0x80;
+            c = (c << 6) | (next & 0x3F);
+        }
+        if (!valid) {
+            // Nothing the reader made; text the program wrote is valid UTF-8.
+            units.push_back(u'\uFFFD');
+            ++i;
+            continue;
+        }
+        if (c >= 0x10000) {
+            units.push_back(static_cast<char16_t>(0xD800 + ((c - 0x10000) >> 10)));
+            units.push_back(static_cast<char16_t>(0xDC00 + ((c - 0x10000) & 0x3FF)));
+        } else {
+            units.push_back(static_cast<char16_t>(c));
+        }
+        i += length;
+    }
+    return units;
+}
+
 } // namespace
 
 std::optional<std::string> get(std::string_view text, std::string_view section,
@@ -133,23 +196,24 @@ std::string set(std::string_view text, std::string_view section, std::string_vie
 FileText decodeFile(std::string_view bytes) {
     if (bytes.size() < 2 || static_cast<unsigned char>(bytes[0]) != 0xFF ||
         static_cast<unsigned char>(bytes[1]) != 0xFE)
-        return {std::string(bytes), false};
+        return {std::string(bytes), false, {}};
     std::u16string units;
-    for (std::size_t i = 2; i + 1 < bytes.size(); i += 2)
+    std::size_t i = 2;
+    for (; i + 1 < bytes.size(); i += 2)
         units.push_back(static_cast<char16_t>(static_cast<unsigned char>(bytes[i]) |
                                               (static_cast<unsigned char>(bytes[i + 1]) << 8)));
-    return {unicode::utf16ToUtf8(units), true};
+    return {wtf8FromUnits(units), true, std::string(bytes.substr(i))};
 }
 
 std::string encodeFile(const FileText& file) {
     if (!file.utf16)
         return file.text;
     std::string out = "\xFF\xFE";
-    for (char16_t u : unicode::utf8ToUtf16(file.text)) {
+    for (char16_t u : unitsFromWtf8(file.text)) {
         out += static_cast<char>(u & 0xFF);
         out += static_cast<char>(u >> 8);
     }
-    return out;
+    return out + file.oddByte;
 }
 
 } // namespace profiletext

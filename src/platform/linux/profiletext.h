@@ -19,10 +19,13 @@ std::string set(std::string_view text, std::string_view section, std::string_vie
                 std::string_view value);
 
 // A profile file's bytes as UTF-8 text. A file that begins with the UTF-16 little-endian
-// byte-order mark is UTF-16 and stays so when written back; any other file is UTF-8.
+// byte-order mark is UTF-16 and stays so when written back, its unpaired surrogates and an
+// odd last byte included; any other file is UTF-8.
 struct FileText {
     std::string text;
     bool utf16 = false;
+    // The byte after the last whole UTF-16 unit, kept for the end of the file.
+    std::string oddByte;
 };
 FileText decodeFile(std::string_view bytes);
 std::string encodeFile(const FileText& file);
