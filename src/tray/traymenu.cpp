@@ -136,9 +136,11 @@ void TrayMenu::toggleStayOnTop() {
 
 void TrayMenu::toggleUpdateNotifications() {
     const bool enable = !updateNotificationsAction_->isChecked();
-    updateNotificationsAction_->setChecked(enable);
+    // The mark shows what is stored: a state that cannot be written keeps it as it was, and
+    // the write's error reaches the user.
     if (state_.updateState)
         state_.updateState->writeInteger("Settings", "ShowUpdate", enable ? 1 : 0);
+    updateNotificationsAction_->setChecked(enable);
 }
 
 void TrayMenu::openHelp() {

@@ -157,6 +157,24 @@ private slots:
                  std::string("1"));
     }
 
+    void updateNotificationsThatCannotBeStoredSayWhyAndKeepTheirMark() {
+        program_->start();
+        const QString path = program_->dir.filePath("gone/state.ini");
+        program_->state.updateState =
+            std::make_unique<SettingsFile>(path.toStdString(), platform::profileStore());
+        QAction* item = program_->controller->tray().updateNotificationsAction();
+        item->setEnabled(true);
+        QMenu* menu = program_->controller->tray().commandMenu();
+        MessageBoxRecorder boxes;
+        // A real click, so the error travels the way a user's does.
+        menu->popup(QPoint(100, 100));
+        QVERIFY(QTest::qWaitForWindowExposed(menu));
+        QTest::mouseClick(menu, Qt::LeftButton, {}, menu->actionGeometry(item).center());
+        QTRY_COMPARE(boxes.shown.size(), std::size_t{1});
+        QCOMPARE(boxes.shown[0].text, QString("Unable to write to %1.").arg(path));
+        QVERIFY(item->isChecked());
+    }
+
     void feedbackAndAboutOpenTheirModalWindows_data() {
         QTest::addColumn<QString>("item");
         QTest::addColumn<QString>("caption");
