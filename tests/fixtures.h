@@ -8,6 +8,7 @@
 #include "platform/versionresource.h"
 #include "platform/volumes.h"
 
+#include <cstdlib>
 #include <map>
 #include <string>
 #include <vector>
@@ -31,10 +32,12 @@ private:
 };
 
 #ifdef VOLUMETTA_EXE
-// The built executable's record, whatever file is asked for.
+// The built executable's record, whatever file is asked for. VOLUMETTA_EXE in the
+// environment names a copy where the build tree cannot be reached (tests/run_unprivileged.sh).
 struct BuiltRecord : public platform::VersionResource {
     std::vector<std::uint8_t> read(const std::string&) const override {
-        return platform::versionResource().read(VOLUMETTA_EXE);
+        const char* copy = std::getenv("VOLUMETTA_EXE");
+        return platform::versionResource().read(copy && *copy ? copy : VOLUMETTA_EXE);
     }
 };
 #endif

@@ -18,8 +18,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         points.insert(m.mountPoint);
     for (const mountinfo::Mount& d : drives)
         require(points.count(d.mountPoint) == 1);
-    require(std::is_sorted(drives.begin(), drives.end(),
-                           [](const auto& a, const auto& b) { return a.mountPoint < b.mountPoint; }));
+    require(std::is_sorted(drives.begin(), drives.end(), [](const auto& a, const auto& b) {
+        return a.mountPoint < b.mountPoint;
+    }));
     (void)mountinfo::decode(text);
     return 0;
 }

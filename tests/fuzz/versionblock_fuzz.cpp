@@ -12,7 +12,8 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     const std::vector<std::uint8_t> bytes(data, data + size);
-    for (const char* path : {"\\", "\\VarFileInfo\\Translation", "\\StringFileInfo\\040904E4\\ProductName"}) {
+    for (const char* path :
+         {"\\", "\\VarFileInfo\\Translation", "\\StringFileInfo\\040904E4\\ProductName"}) {
         if (const auto value = versionblock::query(bytes, path))
             (void)versionblock::utf16ToUtf8(*value);
     }
@@ -28,7 +29,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     require(versionblock::query(block, "\\").has_value());
     for (const versionblock::StringTable& table : description.tables) {
         for (const auto& [name, value] : table.values) {
-            const auto stored = versionblock::query(block, "\\StringFileInfo\\" + table.key + "\\" + name);
+            const auto stored =
+                versionblock::query(block, "\\StringFileInfo\\" + table.key + "\\" + name);
             require(stored.has_value());
         }
     }

@@ -215,12 +215,17 @@ TEST(Drives, SizesByDriveNumberWithZeroForTheCurrentDrive) {
     }
 }
 
-TEST(Drives, ReadinessByTheFirstLetterAndTheErrorModeRestored) {
+TEST(Drives, ReadinessByTheFirstLetterAndTheErrorModesRestored) {
     SetErrorMode(SEM_NOGPFAULTERRORBOX);
+    SetThreadErrorMode(SEM_NOOPENFILEERRORBOX, nullptr);
     EXPECT_TRUE(drives::driveReady("c"));
     EXPECT_TRUE(drives::driveReady("C:\\"));
     EXPECT_FALSE(drives::driveReady(""));
+    EXPECT_NE(drives::driveTotalBytes(3), -1);
+    (void)drives::volumeLabelAsStored('C');
     EXPECT_EQ(GetErrorMode(), static_cast<UINT>(SEM_NOGPFAULTERRORBOX));
+    EXPECT_EQ(GetThreadErrorMode(), static_cast<DWORD>(SEM_NOOPENFILEERRORBOX));
+    SetThreadErrorMode(0, nullptr);
     EXPECT_TRUE(driveReady("C:\\", platform::volumes()));
     EXPECT_EQ(driveName("C:\\", platform::volumes()), "C:");
     EXPECT_EQ(driveName("d:\\", platform::volumes()), "D:");

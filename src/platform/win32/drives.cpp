@@ -8,9 +8,24 @@
 namespace drives {
 namespace {
 
+// The system's critical-error dialogs ("There is no disk in the drive") off on this thread
+// while it lives: an empty card reader or optical drive must not make the system ask for a
+// medium, and a query on another thread (the process-wide mode) must not change that.
+class NoMediumDialogs {
+public:
+    NoMediumDialogs() { SetThreadErrorMode(SEM_FAILCRITICALERRORS, &previous_); }
+    ~NoMediumDialogs() { SetThreadErrorMode(previous_, nullptr); }
+    NoMediumDialogs(const NoMediumDialogs&) = delete;
+    NoMediumDialogs& operator=(const NoMediumDialogs&) = delete;
+
+private:
+    DWORD previous_ = 0;
+};
+
 enum class Figure { Free, Total };
 
 std::int64_t spaceQuery(int number, Figure figure) {
+    const NoMediumDialogs quiet;
     std::wstring root;
     if (number != 0)
         root = {static_cast<wchar_t>(number + 64), L':', L'\\'};
@@ -49,11 +64,7 @@ bool driveReady(const std::string& letter) {
             c = static_cast<char>(c - 32);
         number = static_cast<unsigned char>(c) - 64;
     }
-    const UINT mode = SetErrorMode(0);
-    SetErrorMode(mode | SEM_FAILCRITICALERRORS);
-    const std::int64_t total = number < 0 ? -1 : spaceQuery(number, Figure::Total);
-    SetErrorMode(mode);
-    return total >= 0;
+    return number >= 0 && spaceQuery(number, Figure::Total) >= 0;
 }
 
 int driveIndex(const std::string& letter) {
@@ -74,6 +85,7 @@ std::int64_t driveTotalBytes(int number) {
 }
 
 std::string volumeLabelAsStored(char letter) {
+    const NoMediumDialogs quiet;
     const wchar_t root[] = {static_cast<wchar_t>(static_cast<unsigned char>(letter)), L':', L'\\',
                             L'\0'};
     wchar_t label[MAX_PATH + 1] = L"";

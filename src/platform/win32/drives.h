@@ -12,9 +12,10 @@ namespace drives {
 // cannot be read or a drive came while it was read.
 std::vector<std::string> listDrives();
 
-// The drive answers a space query, asked with the system's critical-error dialogs off (an
-// empty card reader or optical drive must not make the system ask for a medium). The first
-// character of `letter` names the drive; an empty text names none.
+// The drive answers a space query. Every query here is asked with the system's
+// critical-error dialogs off for the asking thread (an empty card reader or optical drive
+// must not make the system ask for a medium). The first character of `letter` names the
+// drive; an empty text names none.
 bool driveReady(const std::string& letter);
 
 // "A" to "Z" (either case) give 1 to 26; any other text, "C:" too, gives 0.
