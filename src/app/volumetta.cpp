@@ -1,5 +1,6 @@
 #include "app/appcontroller.h"
 #include "app/startuprules.h"
+#include "online/updatecheck.h"
 #include "platform/clock.h"
 #include "platform/filesystem.h"
 #include "platform/httpclient.h"
@@ -14,6 +15,9 @@
 #include "ui/application.h"
 #include "ui/pictures.h"
 #include "ui/windowrules.h"
+
+#include <chrono>
+#include <cstdlib>
 
 int main(int argc, char** argv) {
     const auto marker = platform::createInstanceMarker(kInstanceMarkerName);
@@ -33,5 +37,13 @@ int main(int argc, char** argv) {
                                      platform::versionResource(), platform::volumes(),
                                      platform::locale(), platform::shell(), platform::httpClient(),
                                      platform::systemInfo(), platform::clock()});
-    return app.exec();
+    const int code = app.exec();
+    // "Exit" may come while the update check waits on the service. Its request is given up,
+    // which ends the helper that posts it, and the worker finishes before anything it uses is
+    // destroyed. One that does not finish in time must not see that happen: the process then
+    // ends without destroying anything more.
+    platform::httpClient().abandonRequests();
+    if (!UpdateCheck::waitForWorkers(std::chrono::seconds(1)))
+        std::_Exit(code);
+    return code;
 }

@@ -8,8 +8,10 @@
 
 #include <algorithm>
 #include <climits>
+#include <condition_variable>
 #include <cstdint>
 #include <iterator>
+#include <mutex>
 #include <string>
 #include <thread>
 #include <vector>
@@ -210,10 +212,51 @@ UpdateCheck::UpdateCheck(CheckSetup setup, const CheckServices& services,
                          std::shared_ptr<CheckResult> result)
     : setup_(std::move(setup)), services_(services), result_(std::move(result)) {}
 
+namespace {
+
+// The workers still running, so that the end of the program can wait for them.
+struct Workers {
+    std::mutex mutex;
+    std::condition_variable idle;
+    int running = 0;
+};
+
+Workers& workers() {
+    static Workers w;
+    return w;
+}
+
+} // namespace
+
 void UpdateCheck::start(CheckSetup setup, const CheckServices& services,
                         std::shared_ptr<CheckResult> result) {
     auto checker = std::make_unique<UpdateCheck>(std::move(setup), services, std::move(result));
-    std::thread([checker = std::move(checker)] { checker->execute(); }).detach();
+    Workers& w = workers();
+    {
+        const std::lock_guard lock(w.mutex);
+        ++w.running;
+    }
+    try {
+        std::thread([checker = std::move(checker), &w]() mutable {
+            checker->execute();
+            checker.reset();
+            {
+                const std::lock_guard lock(w.mutex);
+                --w.running;
+            }
+            w.idle.notify_all();
+        }).detach();
+    } catch (...) {
+        const std::lock_guard lock(w.mutex);
+        --w.running;
+        throw;
+    }
+}
+
+bool UpdateCheck::waitForWorkers(std::chrono::milliseconds limit) {
+    Workers& w = workers();
+    std::unique_lock lock(w.mutex);
+    return w.idle.wait_for(lock, limit, [&w] { return w.running == 0; });
 }
 
 void UpdateCheck::execute() {

@@ -5,6 +5,7 @@
 #include "settings/settingsfile.h"
 
 #include <atomic>
+#include <chrono>
 #include <memory>
 #include <string>
 
@@ -90,6 +91,10 @@ public:
     // the caller never waits for it. Throws std::system_error when no thread can be made.
     static void start(CheckSetup setup, const CheckServices& services,
                       std::shared_ptr<CheckResult> result);
+    // Waits up to `limit` until no worker is running any more; false when one still is. At
+    // the end of the program, after its requests have been given up
+    // (platform::HttpClient::abandonRequests), so that no worker outlives what it uses.
+    static bool waitForWorkers(std::chrono::milliseconds limit);
 
     // Clears checkDone, then runs checkNow.
     void execute();

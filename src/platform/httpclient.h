@@ -46,6 +46,11 @@ public:
 
     // Throws HttpError on any failure; an HTTP error status is an answer, not a failure.
     virtual HttpAnswer post(const HttpPost& request) const = 0;
+
+    // Gives up every post in flight and every later one: they fail at once, and nothing they
+    // started goes on running. For the end of the program, when no answer is awaited any
+    // more. Any thread may call it.
+    virtual void abandonRequests() const {}
 };
 
 // The program's client. It trusts the system's certificate authorities, or only those in

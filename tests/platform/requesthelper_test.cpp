@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 #include <sstream>
 #include <sys/stat.h>
+#include <thread>
 #include <unistd.h>
 
 namespace {
@@ -198,6 +199,39 @@ TEST_F(FakeHelper, OneThatNeverFinishesIsKilled) {
         EXPECT_EQ(::kill(pid, 0), -1) << c.script;
         EXPECT_EQ(errno, ESRCH) << c.script;
     }
+}
+
+// The end of the program gives up a post that waits on a silent server: the post fails at
+// once, its helper is ended, and later posts start none.
+TEST_F(FakeHelper, AbandonedPostsFailAndLeaveNoHelperBehind) {
+    const std::string pidFile = dir_.path() + "/helper.pid";
+    const std::string path = helper("echo $$ > '" + pidFile + "'\nexec sleep 60\n");
+    const auto client = platform::createHelperClient("", path, 60000ms);
+    platform::HttpPost post = samplePost();
+    post.connectTimeoutMs = 60000;
+    post.responseTimeoutMs = 60000;
+    std::string failure;
+    std::thread poster([&] {
+        try {
+            client->post(post);
+        } catch (const platform::HttpError& e) {
+            failure = e.what();
+        }
+    });
+    std::string pid;
+    for (int i = 0; i < 500 && pid.empty(); ++i) {
+        std::this_thread::sleep_for(10ms);
+        std::ifstream(pidFile) >> pid;
+    }
+    client->abandonRequests();
+    poster.join();
+    ASSERT_FALSE(pid.empty()) << "the helper never started";
+    EXPECT_NE(failure.find("was given up"), std::string::npos) << failure;
+    EXPECT_EQ(::kill(std::stoi(pid), 0), -1) << "the helper still runs";
+
+    std::filesystem::remove(pidFile);
+    EXPECT_THROW(client->post(post), platform::HttpError);
+    EXPECT_FALSE(std::filesystem::exists(pidFile)) << "a helper was started after the end";
 }
 
 TEST(RequestHelper, IsFoundBesideTheProgramOrWhereItIsInstalled) {

@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <array>
+#include <atomic>
 #include <cerrno>
 #include <climits>
 #include <csignal>
@@ -14,6 +15,7 @@
 #include <fcntl.h>
 #include <poll.h>
 #include <spawn.h>
+#include <sys/eventfd.h>
 #include <sys/mman.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -52,9 +54,21 @@ int requestFile(const std::string& wire) {
 class HelperClient final : public HttpClient {
 public:
     HelperClient(std::string caFile, std::string helper, std::chrono::milliseconds grace)
-        : caFile_(std::move(caFile)), helper_(std::move(helper)), grace_(grace) {}
+        : caFile_(std::move(caFile)), helper_(std::move(helper)), grace_(grace),
+          abandon_(::eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK)) {}
+
+    void abandonRequests() const override {
+        abandoned_.store(true);
+        // Never read: once marked, it wakes every wait on a helper, now and later.
+        const std::uint64_t one = 1;
+        if (abandon_.get() >= 0)
+            (void)!::write(abandon_.get(), &one, sizeof one);
+    }
 
     HttpAnswer post(const HttpPost& request) const override {
+        if (abandoned_.load())
+            throw HttpError("The request to " + request.url +
+                            " was given up: the program is ending.");
         if (request.connectTimeoutMs <= 0 || request.responseTimeoutMs <= 0)
             throw HttpError("the time-outs of a request must be positive");
         if (helper_.empty())
@@ -76,9 +90,12 @@ public:
                            std::chrono::milliseconds(request.responseTimeoutMs) + grace_;
         const auto deadline = std::chrono::steady_clock::now() + limit;
         std::string wire;
-        const Outcome outcome = collect(output.get(), deadline, wire);
+        const Outcome outcome = collect(output.get(), abandon_.get(), deadline, wire);
         const int status = reap(pid, outcome == Outcome::Finished ? deadline : Clock::now());
 
+        if (outcome == Outcome::Abandoned)
+            throw HttpError("The request to " + request.url +
+                            " was given up: the program is ending.");
         if (outcome == Outcome::TimedOut)
             throw HttpError("The request to " + request.url + " failed: no answer within " +
                             std::to_string(limit.count()) + " ms.");
@@ -108,7 +125,7 @@ public:
     }
 
 private:
-    enum class Outcome { Finished, TimedOut, TooLarge };
+    enum class Outcome { Finished, TimedOut, TooLarge, Abandoned };
 
     pid_t spawn(int input, int output) const {
         posix_spawn_file_actions_t actions;
@@ -134,20 +151,25 @@ private:
 
     using Clock = std::chrono::steady_clock;
 
-    static Outcome collect(int fd, Clock::time_point deadline, std::string& wire) {
+    // Reads the helper's reply until it closes its output, the deadline passes, or `abandon`
+    // becomes readable.
+    static Outcome collect(int fd, int abandon, Clock::time_point deadline, std::string& wire) {
         char buffer[16384];
         for (;;) {
             const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
                 deadline - std::chrono::steady_clock::now());
             if (left.count() <= 0)
                 return Outcome::TimedOut;
-            pollfd p{fd, POLLIN, 0};
+            std::array<pollfd, 2> p{{{fd, POLLIN, 0}, {abandon, POLLIN, 0}}};
             const int ready =
-                ::poll(&p, 1, static_cast<int>(std::min<long long>(left.count() + 1, INT_MAX)));
+                ::poll(p.data(), abandon >= 0 ? 2 : 1,
+                       static_cast<int>(std::min<long long>(left.count() + 1, INT_MAX)));
             if (ready < 0 && errno == EINTR)
                 continue;
             if (ready < 0)
                 return Outcome::TimedOut;
+            if (abandon >= 0 && (p[1].revents & POLLIN) != 0)
+                return Outcome::Abandoned;
             if (ready == 0)
                 continue;
             const ssize_t n = ::read(fd, buffer, sizeof buffer);
@@ -189,6 +211,8 @@ private:
     std::string caFile_;
     std::string helper_;
     std::chrono::milliseconds grace_;
+    Fd abandon_;
+    mutable std::atomic<bool> abandoned_{false};
 };
 
 bool isExecutableFile(const std::string& path) {
