@@ -221,9 +221,10 @@ struct Workers {
     int running = 0;
 };
 
+// Never destroyed: a detached worker may still signal it while the process ends.
 Workers& workers() {
-    static Workers w;
-    return w;
+    static Workers* const w = new Workers;
+    return *w;
 }
 
 } // namespace
@@ -240,10 +241,8 @@ void UpdateCheck::start(CheckSetup setup, const CheckServices& services,
         std::thread([checker = std::move(checker), &w]() mutable {
             checker->execute();
             checker.reset();
-            {
-                const std::lock_guard lock(w.mutex);
-                --w.running;
-            }
+            const std::lock_guard lock(w.mutex);
+            --w.running;
             w.idle.notify_all();
         }).detach();
     } catch (...) {

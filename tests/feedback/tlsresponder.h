@@ -7,6 +7,8 @@
 #include "../online/loopback.h"
 
 #include <atomic>
+#include <chrono>
+#include <csignal>
 #include <mutex>
 #include <openssl/err.h>
 #include <openssl/ssl.h>
@@ -19,15 +21,20 @@
 
 struct TlsResponder {
     // `certificate` and `privateKey` are PEM files, such as the pair the local service makes.
-    TlsResponder(const std::string& certificate, const std::string& privateKey, std::string body)
+    // The answer goes out `delay` after the request has been read.
+    TlsResponder(const std::string& certificate, const std::string& privateKey, std::string body,
+                 std::chrono::milliseconds delay = std::chrono::milliseconds(0))
         : ctx_(SSL_CTX_new(TLS_server_method())), fd_(loopback::listeningSocket(8)),
-          body_(std::move(body)) {
+          body_(std::move(body)), delay_(delay) {
         if (!ctx_ || SSL_CTX_use_certificate_chain_file(ctx_, certificate.c_str()) != 1 ||
             SSL_CTX_use_PrivateKey_file(ctx_, privateKey.c_str(), SSL_FILETYPE_PEM) != 1) {
             SSL_CTX_free(ctx_);
             ::close(fd_);
             throw std::runtime_error("cannot use " + certificate + " and " + privateKey);
         }
+        // A client that gave up has closed its end before the answer goes out; the write then
+        // fails instead of ending the test.
+        std::signal(SIGPIPE, SIG_IGN);
         thread_ = std::thread([this] { serve(); });
     }
     ~TlsResponder() {
@@ -84,6 +91,7 @@ private:
                 std::lock_guard lock(mutex_);
                 received_ += request;
             }
+            std::this_thread::sleep_for(delay_);
             const std::string response = "HTTP/1.1 200 OK\r\nContent-Type: text/plain; "
                                          "charset=utf-8\r\nContent-Length: " +
                                          std::to_string(body_.size()) +
@@ -98,6 +106,7 @@ private:
     SSL_CTX* ctx_;
     int fd_;
     std::string body_;
+    std::chrono::milliseconds delay_;
     std::thread thread_;
     std::atomic<int> connections_{0};
     mutable std::mutex mutex_;

@@ -5,6 +5,7 @@
 
 #include <arpa/inet.h>
 #include <atomic>
+#include <chrono>
 #include <netinet/in.h>
 #include <poll.h>
 #include <stdexcept>
@@ -54,11 +55,12 @@ private:
     int fd_;
 };
 
-// Answers the first connection with `response` once it has read the request's head, then
-// closes it.
+// Answers the first connection with `response` once it has read the request's head (and
+// waited `delay`), then closes it.
 struct CannedServer {
-    explicit CannedServer(std::string response)
-        : fd_(listeningSocket(4)), response_(std::move(response)) {
+    explicit CannedServer(std::string response,
+                          std::chrono::milliseconds delay = std::chrono::milliseconds(0))
+        : fd_(listeningSocket(4)), response_(std::move(response)), delay_(delay) {
         thread_ = std::thread([this] { serve(); });
     }
     ~CannedServer() {
@@ -90,6 +92,7 @@ private:
                 break;
             request_.append(buffer, static_cast<std::size_t>(n));
         }
+        std::this_thread::sleep_for(delay_);
         for (std::size_t sent = 0; sent < response_.size();) {
             const ssize_t n =
                 ::send(c, response_.data() + sent, response_.size() - sent, MSG_NOSIGNAL);
@@ -102,7 +105,43 @@ private:
 
     int fd_;
     std::string response_;
+    std::chrono::milliseconds delay_;
     std::string request_;
+    std::thread thread_;
+};
+
+// Answers every connection with the start of a response, then one more byte of its head
+// every `step`, never ending it: a server that trickles.
+struct TricklingServer {
+    explicit TricklingServer(std::chrono::milliseconds step)
+        : fd_(listeningSocket(4)), step_(step) {
+        thread_ = std::thread([this] { serve(); });
+    }
+    ~TricklingServer() {
+        stop_ = true;
+        ::shutdown(fd_, SHUT_RDWR);
+        thread_.join();
+        ::close(fd_);
+    }
+    TricklingServer(const TricklingServer&) = delete;
+    TricklingServer& operator=(const TricklingServer&) = delete;
+    int port() const { return portOf(fd_); }
+
+private:
+    void serve() {
+        const int c = ::accept4(fd_, nullptr, nullptr, SOCK_CLOEXEC);
+        if (c < 0)
+            return;
+        const std::string start = "HTTP/1.1 200 OK\r\nX-Slow: ";
+        ::send(c, start.data(), start.size(), MSG_NOSIGNAL);
+        while (!stop_ && ::send(c, "a", 1, MSG_NOSIGNAL) == 1)
+            std::this_thread::sleep_for(step_);
+        ::close(c);
+    }
+
+    int fd_;
+    std::chrono::milliseconds step_;
+    std::atomic<bool> stop_{false};
     std::thread thread_;
 };
 

@@ -1,6 +1,7 @@
 // postForm on libcurl against the real service on loopback, and against sockets that show
 // the failures the service never does.
 
+#include "feedback/tlsresponder.h"
 #include "loopback.h"
 #include "online/service.h"
 #include "platform/httpclient.h"
@@ -132,7 +133,10 @@ TEST(PostForm, AServerThatNeverAnswersFailsWithinConnectPlusResponseTimeOut) {
             postForm(scheme + "127.0.0.1:" + std::to_string(silent.port()) + "/php/check2.php",
                      {"cmd=check"}, timeoutMs, *http);
         });
-        EXPECT_NE(message.find("time"), std::string::npos) << message; // "timed out", "timeout"
+        // What ran out: connecting ("timed out", "timeout") or waiting for the answer.
+        EXPECT_TRUE(message.find("time") != std::string::npos ||
+                    message.find("no answer within") != std::string::npos)
+            << message;
         // Behaviour, not speed: the bound is the sum of both time-outs, with room for a
         // loaded machine.
         EXPECT_LT(elapsed.count(), 2 * timeoutMs + 1500) << scheme;
@@ -143,6 +147,52 @@ TEST(PostForm, AServerThatNeverAnswersFailsWithinConnectPlusResponseTimeOut) {
 std::string response(const std::string& headers, const std::string& body) {
     return "HTTP/1.1 200 OK\r\n" + headers + "Content-Length: " + std::to_string(body.size()) +
            "\r\nConnection: close\r\n\r\n" + body;
+}
+
+// Waiting for the answer has its own bound: an answer later than the response time-out is a
+// failure, however much of the connect time-out was left.
+TEST(PostForm, AnAnswerLaterThanTheResponseTimeOutIsAFailure) {
+    using namespace std::chrono_literals;
+    const auto http = platform::createHttpClient("");
+    const std::string ok = response("Content-Type: text/plain\r\n", "OK");
+    loopback::CannedServer prompt(ok, 100ms);
+    EXPECT_EQ(postForm("http://127.0.0.1:" + std::to_string(prompt.port()) + "/php/check2.php",
+                       {"cmd=check"}, 1000, *http),
+              "OK");
+    loopback::CannedServer late(ok, 1800ms);
+    const auto [elapsed, message] = timeToFailure([&] {
+        postForm("http://127.0.0.1:" + std::to_string(late.port()) + "/php/check2.php",
+                 {"cmd=check"}, 1000, *http);
+    });
+    EXPECT_NE(message.find("no answer within 1000 ms of connecting"), std::string::npos) << message;
+}
+
+TEST(PostForm, ALateHttpsAnswerIsAFailure) {
+    using namespace std::chrono_literals;
+    LocalService certificates;
+    std::string key = certificates.caFile();
+    key.replace(key.find(".crt.pem"), 8, ".key.pem");
+    const auto http = platform::createHttpClient(certificates.caFile());
+    TlsResponder late(certificates.caFile(), key, "OK", 1800ms);
+    const auto [elapsed, message] = timeToFailure([&] {
+        postForm("https://" + late.address() + "/php/check2.php", {"cmd=check"}, 1000, *http);
+    });
+    EXPECT_NE(message.find("no answer within 1000 ms of connecting"), std::string::npos) << message;
+}
+
+TEST(PostForm, ATricklingServerIsCutAtConnectPlusResponseTimeOut) {
+    using namespace std::chrono_literals;
+    const auto http = platform::createHttpClient("");
+    loopback::TricklingServer trickle(100ms);
+    const int timeoutMs = 700;
+    const auto [elapsed, message] = timeToFailure([&] {
+        postForm("http://127.0.0.1:" + std::to_string(trickle.port()) + "/php/check2.php",
+                 {"cmd=check"}, timeoutMs, *http);
+    });
+    EXPECT_FALSE(message.empty());
+    // Behaviour, not speed: the bound is the sum of both time-outs, with room for a loaded
+    // machine.
+    EXPECT_LT(elapsed.count(), 2 * timeoutMs + 1500);
 }
 
 TEST(PostForm, DecodesTheAnswerByItsDeclaredCharacterSet) {

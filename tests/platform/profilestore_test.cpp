@@ -1,3 +1,4 @@
+#include "platform/linux/profilestore.h"
 #include "platform/linux/profiletext.h"
 #include "platform/profilestore.h"
 
@@ -5,6 +6,7 @@
 #include <fstream>
 #include <gtest/gtest.h>
 #include <sstream>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -166,7 +168,7 @@ TEST_F(ProfileStoreTest, MissingFileReadsTheFallbackAndUnwritableFolderFails) {
     EXPECT_TRUE(fs::is_empty(dir));
 }
 
-TEST_F(ProfileStoreTest, TwoProcessesWritingAtOnceLoseNoKey) {
+void twoProcessesWriteAtOnce(const platform::ProfileStore& store, const std::string& file) {
     constexpr int kWriters = 2;
     constexpr int kKeys = 500;
     pid_t children[kWriters];
@@ -193,6 +195,48 @@ TEST_F(ProfileStoreTest, TwoProcessesWritingAtOnceLoseNoKey) {
             EXPECT_EQ(store.readString(file, "Settings",
                                        "W" + std::to_string(w) + "K" + std::to_string(k), "lost"),
                       std::to_string(k));
+}
+
+TEST_F(ProfileStoreTest, TwoProcessesWritingAtOnceLoseNoKey) {
+    twoProcessesWriteAtOnce(store, file);
+}
+
+// flock as an NFS mount has it: a byte-range lock, which a folder opened for reading cannot
+// take.
+int nfsFlock(int fd, int operation) {
+    struct stat st {};
+    if (::fstat(fd, &st) == 0 && S_ISDIR(st.st_mode)) {
+        errno = EBADF;
+        return -1;
+    }
+    return ::flock(fd, operation);
+}
+
+int noLockService(int, int) {
+    errno = ENOLCK;
+    return -1;
+}
+
+int brokenLock(int, int) {
+    errno = EIO;
+    return -1;
+}
+
+// A settings folder on an NFS home is writable: the lock falls back to a lock file beside
+// the settings, and concurrent writers still lose nothing.
+TEST_F(ProfileStoreTest, OnNfsTheLockIsALockFileBesideTheSettings) {
+    const auto nfs = platform::createProfileStore(nfsFlock);
+    ASSERT_TRUE(nfs->writeString(file, "Settings", "Left", "5"));
+    EXPECT_EQ(nfs->readString(file, "Settings", "Left", ""), "5");
+    EXPECT_TRUE(fs::exists(file + ".lock"));
+    twoProcessesWriteAtOnce(*nfs, file);
+
+    // Without any lock service the write still goes ahead; a lock that fails otherwise
+    // stops it.
+    EXPECT_TRUE(platform::createProfileStore(noLockService)->writeString(file, "S", "K", "1"));
+    EXPECT_EQ(store.readString(file, "S", "K", ""), "1");
+    EXPECT_FALSE(platform::createProfileStore(brokenLock)->writeString(file, "S", "K", "2"));
+    EXPECT_EQ(store.readString(file, "S", "K", ""), "1");
 }
 
 } // namespace

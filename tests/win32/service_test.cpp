@@ -3,10 +3,12 @@
 #include "platform/httpclient.h"
 #include "platform/systeminfo.h"
 
+#include <atomic>
 #include <chrono>
 #include <cstdlib>
 #include <future>
 #include <gtest/gtest.h>
+#include <thread>
 #include <winsock2.h>
 #include <ws2tcpip.h>
 
@@ -143,6 +145,51 @@ TEST(ServiceRequests, AServerThatNeverAnswersIsAFailure) {
     const std::string outcome = post.get();
     EXPECT_NE(outcome.find("The request to " + url + " failed"), std::string::npos) << outcome;
     closesocket(listener);
+    WSACleanup();
+}
+
+// A server that trickles its answer's head, a byte every 100 ms: each step's own time-out
+// never runs out, yet the whole post ends within its two time-outs together.
+TEST(ServiceRequests, ATricklingServerIsCutAtConnectPlusResponseTimeOut) {
+    WSADATA wsa;
+    ASSERT_EQ(WSAStartup(MAKEWORD(2, 2), &wsa), 0);
+    const SOCKET listener = socket(AF_INET, SOCK_STREAM, IPPROTO_TCP);
+    ASSERT_NE(listener, INVALID_SOCKET);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    int size = sizeof address;
+    ASSERT_EQ(bind(listener, reinterpret_cast<sockaddr*>(&address), size), 0);
+    ASSERT_EQ(listen(listener, 4), 0);
+    ASSERT_EQ(getsockname(listener, reinterpret_cast<sockaddr*>(&address), &size), 0);
+    std::atomic<bool> stop{false};
+    std::thread server([&] {
+        const SOCKET c = accept(listener, nullptr, nullptr);
+        if (c == INVALID_SOCKET)
+            return;
+        const std::string start = "HTTP/1.1 200 OK\r\nX-Slow: ";
+        send(c, start.data(), static_cast<int>(start.size()), 0);
+        while (!stop && send(c, "a", 1, 0) == 1)
+            std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        closesocket(c);
+    });
+
+    platform::HttpPost request;
+    request.url = "http://127.0.0.1:" + std::to_string(ntohs(address.sin_port)) + "/php/check2.php";
+    request.contentType = "application/x-www-form-urlencoded";
+    request.body = "cmd=check";
+    request.connectTimeoutMs = 700;
+    request.responseTimeoutMs = 700;
+    const auto started = std::chrono::steady_clock::now();
+    EXPECT_THROW(platform::httpClient().post(request), platform::HttpError);
+    const auto elapsed = std::chrono::duration_cast<std::chrono::milliseconds>(
+        std::chrono::steady_clock::now() - started);
+    // Behaviour, not speed: the bound is the sum of both time-outs, with room for a loaded
+    // machine.
+    EXPECT_LT(elapsed.count(), 1400 + 1500);
+    stop = true;
+    closesocket(listener);
+    server.join();
     WSACleanup();
 }
 

@@ -1,5 +1,6 @@
 #include "platform/linux/curlpost.h"
 
+#include <chrono>
 #include <curl/curl.h>
 #include <mutex>
 
@@ -32,6 +33,52 @@ std::size_t receive(char* data, std::size_t size, std::size_t count, void* userd
     }
     received->body.append(data, n);
     return n;
+}
+
+// Waiting for the answer has a limit of its own, counted from the moment the connection
+// (with TLS, the handshake) is made; libcurl's own limits count from the start.
+struct AnswerWatch {
+    bool tls = false;
+    std::chrono::milliseconds limit{0};
+    bool late = false;
+};
+
+// Runs the transfer, looking at the answer's wait every 50 ms.
+CURLcode performWatched(CURL* c, AnswerWatch& watch) {
+    struct Multi {
+        CURLM* m = curl_multi_init();
+        CURL* easy = nullptr;
+        ~Multi() {
+            if (easy)
+                curl_multi_remove_handle(m, easy);
+            curl_multi_cleanup(m);
+        }
+    } multi;
+    if (!multi.m || curl_multi_add_handle(multi.m, c) != CURLM_OK)
+        throw HttpError("the HTTP library could not make a client");
+    multi.easy = c;
+    const auto start = std::chrono::steady_clock::now();
+    for (int running = 1;;) {
+        if (curl_multi_perform(multi.m, &running) != CURLM_OK)
+            return CURLE_OUT_OF_MEMORY;
+        if (running == 0)
+            break;
+        curl_off_t connectedUs = 0;
+        curl_easy_getinfo(c, watch.tls ? CURLINFO_APPCONNECT_TIME_T : CURLINFO_CONNECT_TIME_T,
+                          &connectedUs);
+        if (connectedUs > 0 &&
+            std::chrono::steady_clock::now() - start - std::chrono::microseconds(connectedUs) >
+                watch.limit) {
+            watch.late = true;
+            return CURLE_OPERATION_TIMEDOUT;
+        }
+        curl_multi_poll(multi.m, nullptr, 0, 50, nullptr);
+    }
+    int left = 0;
+    while (const CURLMsg* message = curl_multi_info_read(multi.m, &left))
+        if (message->msg == CURLMSG_DONE && message->easy_handle == c)
+            return message->data.result;
+    return CURLE_RECV_ERROR;
 }
 
 void append(curl_slist*& list, const std::string& line) {
@@ -83,8 +130,10 @@ fetchwire::Reply post(const HttpPost& request, const std::string& caFile) {
     ok = ok && curl_easy_setopt(c, CURLOPT_WRITEDATA, &received) == CURLE_OK;
     ok = ok && curl_easy_setopt(c, CURLOPT_MAXFILESIZE_LARGE,
                                 static_cast<curl_off_t>(kMaxAnswerBytes)) == CURLE_OK;
-    // Connecting (the TLS handshake included) has its own limit; the whole attempt may
-    // take the connect and the response time-out together, never more.
+    // Connecting (the TLS handshake included) has its own limit, and so has waiting for the
+    // answer once connected (performWatched); the whole attempt may take the connect and the
+    // response time-out together, never more, however slowly a server trickles.
+    AnswerWatch watch{request.tls, std::chrono::milliseconds(request.responseTimeoutMs)};
     ok = ok && curl_easy_setopt(c, CURLOPT_CONNECTTIMEOUT_MS,
                                 static_cast<long>(request.connectTimeoutMs)) == CURLE_OK;
     ok = ok && curl_easy_setopt(c, CURLOPT_TIMEOUT_MS,
@@ -103,7 +152,10 @@ fetchwire::Reply post(const HttpPost& request, const std::string& caFile) {
     if (!ok)
         throw HttpError("the HTTP library refused the request's settings for " + request.url);
 
-    const CURLcode result = curl_easy_perform(c);
+    const CURLcode result = performWatched(c, watch);
+    if (watch.late)
+        throw HttpError("The request to " + request.url + " failed: no answer within " +
+                        std::to_string(request.responseTimeoutMs) + " ms of connecting.");
     if (received.tooLarge || result == CURLE_FILESIZE_EXCEEDED)
         throw HttpError("The answer from " + request.url + " is larger than " +
                         std::to_string(kMaxAnswerBytes / 1024) + " KiB.");

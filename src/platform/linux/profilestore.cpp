@@ -1,4 +1,4 @@
-#include "platform/profilestore.h"
+#include "platform/linux/profilestore.h"
 
 #include "platform/linux/fdio.h"
 #include "platform/linux/profiletext.h"
@@ -15,18 +15,45 @@
 namespace platform {
 namespace {
 
+// Takes the lock, through interruptions.
+int lockExclusive(LockCall lock, int fd) {
+    int result = 0;
+    while ((result = lock(fd, LOCK_EX)) != 0 && errno == EINTR) {
+    }
+    return result;
+}
+
+// How an NFS mount, or a file system without locks, refuses one.
+bool lockUnsupported(int error) {
+    return error == EBADF || error == ENOLCK || error == EOPNOTSUPP;
+}
+
 // Holds an exclusive lock on the folder of a profile file for one read-modify-write. The
 // folder is the one thing that keeps its identity while writers rename new files into it;
 // a lock on the file itself would be left on the replaced inode.
 class FolderLock {
 public:
-    explicit FolderLock(const std::string& fileName) {
+    FolderLock(const std::string& fileName, LockCall lock) {
         const auto slash = fileName.find_last_of('/');
         const std::string folder = slash == std::string::npos ? std::string(".")
                                    : slash == 0               ? std::string("/")
                                                               : fileName.substr(0, slash);
         fd_ = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-        if (fd_ >= 0 && ::flock(fd_, LOCK_EX) != 0) {
+        if (fd_ < 0 || lockExclusive(lock, fd_) == 0)
+            return;
+        const int error = errno;
+        ::close(fd_);
+        fd_ = -1;
+        if (!lockUnsupported(error))
+            return;
+        // On NFS a lock is a byte-range lock, which needs a file open for writing: a folder
+        // opened for reading cannot take one, a lock file beside the profile file can. It
+        // stays there, as removing it would let two writers hold locks on different files.
+        fd_ = ::open((fileName + ".lock").c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0666);
+        // Where no lock can be had at all (an NFS mount without its lock service) the write
+        // still goes ahead: the rename below keeps the file whole, only two programs writing
+        // at the same moment could lose one key.
+        if (fd_ >= 0 && lockExclusive(lock, fd_) != 0 && !lockUnsupported(errno)) {
             ::close(fd_);
             fd_ = -1;
         }
@@ -59,6 +86,8 @@ int createSibling(const std::string& fileName, std::string& name) {
 
 class LinuxProfileStore final : public ProfileStore {
 public:
+    explicit LinuxProfileStore(LockCall lock) : lock_(lock) {}
+
     std::string readString(const std::string& fileName, const std::string& section,
                            const std::string& key, const std::string& fallback) const override {
         const int fd = ::open(fileName.c_str(), O_RDONLY | O_CLOEXEC);
@@ -75,7 +104,7 @@ public:
 
     bool writeString(const std::string& fileName, const std::string& section,
                      const std::string& key, const std::string& value) const override {
-        FolderLock lock(fileName);
+        FolderLock lock(fileName, lock_);
         if (!lock.held())
             return false;
         // A read-only settings file stays as it is, as it would on Windows.
@@ -112,12 +141,19 @@ public:
         }
         return true;
     }
+
+private:
+    LockCall lock_;
 };
 
 } // namespace
 
+std::unique_ptr<ProfileStore> createProfileStore(LockCall lock) {
+    return std::make_unique<LinuxProfileStore>(lock);
+}
+
 const ProfileStore& profileStore() {
-    static const LinuxProfileStore store;
+    static const LinuxProfileStore store(::flock);
     return store;
 }
 

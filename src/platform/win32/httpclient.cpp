@@ -6,7 +6,13 @@
 
 #include <algorithm>
 #include <cctype>
+#include <chrono>
+#include <condition_variable>
+#include <future>
 #include <memory>
+#include <mutex>
+#include <system_error>
+#include <thread>
 #include <windows.h>
 #include <winhttp.h>
 
@@ -23,9 +29,52 @@ public:
     Handle(const Handle&) = delete;
     Handle& operator=(const Handle&) = delete;
     HINTERNET get() const { return h_; }
+    // Gives the handle up without closing it: someone else has.
+    void release() { h_ = nullptr; }
 
 private:
     HINTERNET h_;
+};
+
+// WinHTTP gives every step of a post its full time-out, so a server that trickles could keep
+// a post alive for minutes. This closes the request's handle at the attempt's deadline,
+// which ends whatever call waits on it; the post then fails.
+class Deadline {
+public:
+    Deadline(Handle& request, std::chrono::milliseconds limit) : request_(request) {
+        watcher_ = std::thread([this, limit] {
+            std::unique_lock lock(mutex_);
+            if (!doneChanged_.wait_for(lock, limit, [this] { return done_; })) {
+                passed_ = true;
+                WinHttpCloseHandle(request_.get());
+            }
+        });
+    }
+    ~Deadline() {
+        {
+            const std::lock_guard lock(mutex_);
+            done_ = true;
+        }
+        doneChanged_.notify_all();
+        watcher_.join();
+        if (passed_)
+            request_.release();
+    }
+    Deadline(const Deadline&) = delete;
+    Deadline& operator=(const Deadline&) = delete;
+
+    bool passed() {
+        const std::lock_guard lock(mutex_);
+        return passed_;
+    }
+
+private:
+    Handle& request_;
+    std::mutex mutex_;
+    std::condition_variable doneChanged_;
+    bool done_ = false;
+    bool passed_ = false;
+    std::thread watcher_;
 };
 
 std::string lastErrorText() {
@@ -98,6 +147,31 @@ public:
     HttpAnswer post(const HttpPost& request) const override {
         if (request.connectTimeoutMs <= 0 || request.responseTimeoutMs <= 0)
             throw HttpError("the time-outs of a request must be positive");
+        const auto limit = std::chrono::milliseconds(request.connectTimeoutMs) +
+                           std::chrono::milliseconds(request.responseTimeoutMs);
+        // The attempt runs on a thread of its own with copies of all it uses. Its deadline
+        // closes its request at `limit`, which ends any WinHTTP call waiting on it; where that
+        // is not so (Wine), the caller stops waiting a moment later and the attempt ends on
+        // its own whenever its server lets it.
+        auto attempt = std::make_shared<std::packaged_task<HttpAnswer()>>(
+            [authorities = authorities_, request] { return post(authorities.get(), request); });
+        std::future<HttpAnswer> answer = attempt->get_future();
+        try {
+            std::thread([attempt] { (*attempt)(); }).detach();
+        } catch (const std::system_error&) {
+            throw HttpError("The request to " + request.url + " could not be started.");
+        }
+        if (answer.wait_for(limit + kCallerGrace) != std::future_status::ready)
+            throw HttpError("The request to " + request.url + " failed: no answer within " +
+                            std::to_string(limit.count()) + " ms.");
+        return answer.get();
+    }
+
+private:
+    // How long past the deadline the caller waits for the attempt to say it gave up.
+    static constexpr std::chrono::milliseconds kCallerGrace{500};
+
+    static HttpAnswer post(const trust::Authorities* authorities, const HttpPost& request) {
         const std::wstring url = wide::fromUtf8(request.url);
         URL_COMPONENTS parts{};
         parts.dwStructSize = sizeof parts;
@@ -129,9 +203,9 @@ public:
         const Handle connection(WinHttpConnect(session.get(), host.c_str(), parts.nPort, 0));
         if (!connection.get())
             throw failure(request);
-        const Handle r(WinHttpOpenRequest(connection.get(), L"POST", path.c_str(), nullptr,
-                                          WINHTTP_NO_REFERER, WINHTTP_DEFAULT_ACCEPT_TYPES,
-                                          request.tls ? WINHTTP_FLAG_SECURE : 0));
+        Handle r(WinHttpOpenRequest(connection.get(), L"POST", path.c_str(), nullptr,
+                                    WINHTTP_NO_REFERER, WINHTTP_DEFAULT_ACCEPT_TYPES,
+                                    request.tls ? WINHTTP_FLAG_SECURE : 0));
         if (!r.get())
             throw failure(request);
         // Set on the request too: not every WinHTTP carries the session's time-outs over.
@@ -142,9 +216,26 @@ public:
         if (!WinHttpSetOption(r.get(), WINHTTP_OPTION_RECEIVE_RESPONSE_TIMEOUT, &responseLimit,
                               sizeof responseLimit))
             throw HttpError("the HTTP client refused the time-outs: " + lastErrorText());
+        // The whole attempt never takes longer than the connect and the response time-out
+        // together.
+        Deadline deadline(r,
+                          std::chrono::milliseconds(connect) + std::chrono::milliseconds(response));
+        try {
+            return send(authorities, r, host, request);
+        } catch (const HttpError&) {
+            if (deadline.passed())
+                throw HttpError("The request to " + request.url + " failed: no answer within " +
+                                std::to_string(connect + response) + " ms.");
+            throw;
+        }
+    }
+
+    // The post on an opened request, from its options to the decoded answer.
+    static HttpAnswer send(const trust::Authorities* authorities, Handle& r,
+                           const std::wstring& host, const HttpPost& request) {
         DWORD noRedirects = WINHTTP_DISABLE_REDIRECTS;
         WinHttpSetOption(r.get(), WINHTTP_OPTION_DISABLE_FEATURE, &noRedirects, sizeof noRedirects);
-        const bool ownAuthorities = request.tls && authorities_;
+        const bool ownAuthorities = request.tls && authorities;
         if (ownAuthorities) {
             // WinHTTP would refuse an authority outside the system's store; the chain and
             // the name are checked below instead, against the file's authorities only.
@@ -165,7 +256,7 @@ public:
                                 WINHTTP_NO_REQUEST_DATA, 0, bodySize, 0))
             throw failure(request);
         if (ownAuthorities)
-            checkServer(r.get(), host, request);
+            checkServer(*authorities, r.get(), host, request);
         DWORD sent = 0;
         while (sent < bodySize) {
             DWORD written = 0;
@@ -215,14 +306,14 @@ public:
         return answer;
     }
 
-private:
-    void checkServer(HINTERNET r, const std::wstring& host, const HttpPost& request) const {
+    static void checkServer(const trust::Authorities& authorities, HINTERNET r,
+                            const std::wstring& host, const HttpPost& request) {
         PCCERT_CONTEXT certificate = nullptr;
         DWORD size = sizeof certificate;
         if (!WinHttpQueryOption(r, WINHTTP_OPTION_SERVER_CERT_CONTEXT, &certificate, &size) ||
             !certificate)
             throw failure(request);
-        const std::string problem = authorities_->check(certificate, host);
+        const std::string problem = authorities.check(certificate, host);
         CertFreeCertificateContext(certificate);
         if (!problem.empty())
             throw HttpError("The request to " + request.url + " failed: " + problem + ".");
