@@ -154,6 +154,14 @@ Server::~Server() {
 
 void Server::route(httplib::Server& server, const std::string& scheme) {
     server.set_payload_max_length(kMaxFormBytes);
+    // A client that trickles its request, or never finishes its TLS handshake, must not keep
+    // the others waiting: every read and write of a connection (the handshake included) has
+    // a short limit, an idle kept-alive connection goes soon, and there are workers enough
+    // for many such clients at once.
+    server.new_task_queue = [] { return new httplib::ThreadPool(kWorkersPerListener); };
+    server.set_read_timeout(kConnectionStepLimit);
+    server.set_write_timeout(kConnectionStepLimit);
+    server.set_keep_alive_timeout(kConnectionStepLimit.count());
     // The address may be bound to port 0 and learn its port later; take it at request time.
     const bool tls = scheme == "https";
     const auto downloadUrl = [this, scheme, tls](const httplib::Request& req) {

@@ -3,6 +3,7 @@
 #include "config.h"
 #include "store.h"
 
+#include <chrono>
 #include <cstddef>
 #include <map>
 #include <memory>
@@ -19,6 +20,10 @@ namespace service {
 // feedback the program lets a user write (10000 characters, each up to four UTF-8 bytes, each
 // byte percent-encoded as three) must still fit.
 inline constexpr std::size_t kMaxFormBytes = 256 * 1024;
+
+// Workers of each listener, and how long one read or write of a connection may wait.
+inline constexpr std::size_t kWorkersPerListener = 64;
+inline constexpr std::chrono::seconds kConnectionStepLimit{2};
 
 // The answer to a "cmd=check" form: the published version, the download address, the
 // release date and the result ("1" when the asking version is not the published one, else

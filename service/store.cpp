@@ -1,7 +1,9 @@
 #include "store.h"
 
 #include <ctime>
+#include <fcntl.h>
 #include <sqlite3.h>
+#include <unistd.h>
 
 namespace service {
 namespace {
@@ -54,6 +56,10 @@ private:
 } // namespace
 
 Store::Store(const std::string& path) {
+    // The records hold e-mail addresses: a new database is readable by its owner only, and
+    // SQLite gives its journals the database's permissions.
+    if (const int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600); fd >= 0)
+        ::close(fd);
     if (sqlite3_open_v2(path.c_str(), &db_,
                         SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_FULLMUTEX,
                         nullptr) != SQLITE_OK) {

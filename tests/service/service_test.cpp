@@ -1,12 +1,19 @@
 // The service as a process on loopback, asked with a plain HTTP client that can send what
 // the program never would.
 
+#include "online/loopback.h"
+#include "online/service.h"
+#include "platform/httpclient.h"
 #include "servicerunner.h"
 
+#include <atomic>
+#include <chrono>
 #include <fstream>
 #include <gtest/gtest.h>
 #include <httplib.h>
 #include <sstream>
+#include <sys/stat.h>
+#include <thread>
 
 namespace {
 
@@ -210,6 +217,91 @@ TEST(Service, StopsWithAClearMessageOnABadConfiguration) {
         EXPECT_EQ(o.exitCode, 1) << o.output;
         EXPECT_NE(o.output.find(c.message), std::string::npos) << o.output;
     }
+}
+
+// The records hold e-mail addresses.
+TEST(Service, TheDatabaseIsReadableByItsOwnerOnly) {
+    LocalService service;
+    struct stat st {};
+    ASSERT_EQ(::stat(service.database().c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, 0600u);
+}
+
+int connectTo(int port) {
+    const int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    sockaddr_in a{};
+    a.sin_family = AF_INET;
+    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    a.sin_port = htons(static_cast<std::uint16_t>(port));
+    if (fd < 0 || ::connect(fd, reinterpret_cast<sockaddr*>(&a), sizeof a) != 0)
+        throw std::runtime_error("cannot connect to port " + std::to_string(port));
+    return fd;
+}
+
+// Clients that trickle their request a byte every 3 s (on the HTTPS listener, the first
+// bytes of a TLS handshake), and TLS connections that never say anything, sixteen of each
+// kind: a normal check and a normal feedback are still answered within 2 s.
+TEST(Service, SlowAndStalledClientsHoldNobodyUp) {
+    LocalService service;
+    std::vector<int> trickling;
+    std::vector<int> silent;
+    for (int i = 0; i < 16; ++i) {
+        trickling.push_back(connectTo(service.httpPort()));
+        trickling.push_back(connectTo(service.httpsPort()));
+        silent.push_back(connectTo(service.httpsPort()));
+    }
+    const char http[] = "POST /php/check2.php HTTP/1.1\r\nHost: 127.0.0.1\r\n";
+    const char tls[] = "\x16\x03\x01\x02\x00\x01\x00\x01\xfc\x03\x03";
+    std::atomic<bool> stop{false};
+    std::thread trickle([&] {
+        for (std::size_t at = 0; !stop; ++at) {
+            for (std::size_t i = 0; i < trickling.size(); ++i) {
+                const char* text = i % 2 == 0 ? http : tls;
+                const std::size_t size = i % 2 == 0 ? sizeof http - 1 : sizeof tls - 1;
+                ::send(trickling[i], text + at % size, 1, MSG_NOSIGNAL);
+            }
+            for (int step = 0; step < 30 && !stop; ++step)
+                std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        }
+    });
+    std::this_thread::sleep_for(std::chrono::milliseconds(500));
+
+    const auto client = platform::createHttpClient(service.caFile());
+    // The answer, or what went wrong, and how long it took.
+    auto timed = [](auto f) {
+        const auto start = std::chrono::steady_clock::now();
+        std::string answer;
+        try {
+            answer = f();
+        } catch (const std::exception& e) {
+            answer = e.what();
+        }
+        return std::make_pair(answer, std::chrono::duration_cast<std::chrono::milliseconds>(
+                                          std::chrono::steady_clock::now() - start));
+    };
+    const auto [check, checkTime] = timed([&] {
+        return postForm("https://" + service.httpsAddress() + "/php/check2.php",
+                        {"cmd=check", "appname=OMBRANE - Volumetta", "version=2.0", "os=Linux",
+                         "local=xx", "guid=", "howmany=1"},
+                        kCheckTimeoutMs, *client);
+    });
+    const auto [feedback, feedbackTime] = timed([&] {
+        return postForm("http://" + service.httpAddress() + "/php/feedback.php",
+                        {"cmd=feedback", "appname=A", "version=2.0", "feedback=slow day"},
+                        kFeedbackTimeoutMs, *client);
+    });
+    stop = true;
+    trickle.join();
+    for (int fd : trickling)
+        ::close(fd);
+    for (int fd : silent)
+        ::close(fd);
+    EXPECT_NE(check.find("<version>2.1</version>"), std::string::npos) << check;
+    EXPECT_EQ(feedback, "OK\r\n");
+    EXPECT_LT(checkTime.count(), 2000);
+    EXPECT_LT(feedbackTime.count(), 2000);
+    std::cout << "check answered in " << checkTime.count() << " ms, feedback in "
+              << feedbackTime.count() << " ms\n";
 }
 
 } // namespace
