@@ -11,17 +11,24 @@
 #include "ui/application.h"
 #include "ui/colors.h"
 
+#include <QDateTime>
 #include <QLabel>
+#include <QLocale>
+#include <algorithm>
 
 DriveRows::DriveRows(const AppState& state, const platform::Volumes& volumes,
                      const platform::Locale& locale)
-    : state_(state), volumes_(volumes), locale_(locale) {}
+    : state_(state), volumes_(volumes), locale_(locale), watch_(volumes, kAnswerWait) {}
 
 void DriveRows::listDrives() {
     driveList_ = ::listDrives(volumes_);
 }
 
 void DriveRows::rebuild() {
+    rebuild(watch_.ask(driveList_, true));
+}
+
+void DriveRows::rebuild(const std::vector<VolumeWatch::Reading>& readings) {
     lastDriveCount_ = static_cast<int>(driveList_.size());
     for (int slot = 0; slot < count_; ++slot) {
         DriveRow* row = rows_[static_cast<std::size_t>(slot)];
@@ -34,15 +41,19 @@ void DriveRows::rebuild() {
 
     // Walked backwards, each new row going on top, so the rows read in list order.
     int built = 0;
-    for (auto it = driveList_.rbegin(); it != driveList_.rend(); ++it) {
-        const std::string& root = *it;
-        if (driveReady(root, volumes_)) {
+    for (std::size_t i = driveList_.size(); i-- > 0;) {
+        const std::string& root = driveList_[i];
+        const VolumeWatch::Reading& reading = readings[i];
+        // A drive that answered that it is not ready gets no row; one that has not answered
+        // yet gets one, dimmed, until it does.
+        if (!root.empty() && (!reading.answering || reading.space.ready)) {
             auto* row = new DriveRow(window_->scaleDimension(3), window_);
             rows_[static_cast<std::size_t>(built)] = row;
             row->resize(window_->width(), window_->scaleDimension(50));
             window_->alignTop(row);
 
-            const std::string label = volumeLabel(root, volumes_, locale_);
+            const std::string label =
+                reading.label.empty() ? reading.label : locale_.toUpper(reading.label);
             QString text = QString::fromStdString(driveName(root, volumes_));
             if (!label.empty())
                 text += "\n[" + QString::fromStdString(label) + "]";
@@ -50,8 +61,7 @@ void DriveRows::rebuild() {
             row->setDriveRoot(root);
 
             row->driveLabel()->setFont(window_->font());
-            setPaletteColor(row->driveLabel(), QPalette::WindowText,
-                            window_->palette().color(QPalette::WindowText));
+            row->setLabelColor(window_->palette().color(QPalette::WindowText));
 
             row->setGaugeMargins(window_->scaleDimension(3), window_->scaleDimension(3));
             row->gauge()->setBackColor(toQColor(state_.gaugeBackColor));
@@ -76,16 +86,28 @@ void DriveRows::refresh() {
     if (!window_)
         return;
     listDrives();
-    if (static_cast<int>(driveList_.size()) != lastDriveCount_)
-        rebuild();
+    // Labels are read only for a rebuild, as the rows show them from then on.
+    const bool changed = static_cast<int>(driveList_.size()) != lastDriveCount_;
+    const std::vector<VolumeWatch::Reading> readings = watch_.ask(driveList_, changed);
+    if (changed)
+        rebuild(readings);
 
     const char32_t separator = locale_.decimalSeparator();
     try {
         for (int slot = 0; slot < count_; ++slot) {
             DriveRow* row = rows_[static_cast<std::size_t>(slot)];
-            const std::string& root = row->driveRoot();
-            const platform::Volumes::Space space =
-                root.empty() ? platform::Volumes::Space{} : volumes_.space(root);
+            const auto listed = std::find(driveList_.begin(), driveList_.end(), row->driveRoot());
+            const VolumeWatch::Reading reading =
+                listed == driveList_.end()
+                    ? VolumeWatch::Reading{true, true, {}, {}, {}}
+                    : readings[static_cast<std::size_t>(listed - driveList_.begin())];
+            // A drive that does not answer keeps its last figures, faded.
+            if (!reading.answering) {
+                row->setSilentSince(timeText(reading.silentSince));
+                continue;
+            }
+            row->setSilentSince({});
+            const platform::Volumes::Space& space = reading.space;
             if (!space.ready) {
                 row->gauge()->setProgress(0);
                 continue;
@@ -107,11 +129,17 @@ void DriveRows::refresh() {
     // asked for its own, and Qt paints those together in the next pass of the event loop.
 }
 
+QString DriveRows::timeText(std::chrono::system_clock::time_point when) {
+    const auto ms =
+        std::chrono::duration_cast<std::chrono::milliseconds>(when.time_since_epoch()).count();
+    return QLocale::system().toString(QDateTime::fromMSecsSinceEpoch(ms).time(),
+                                      QLocale::ShortFormat);
+}
+
 void DriveRows::setLabelLook(const QFont& font, const QColor& color) {
     for (int slot = 0; slot < count_; ++slot) {
-        QLabel* label = at(slot)->driveLabel();
-        label->setFont(font);
-        setPaletteColor(label, QPalette::WindowText, color);
+        at(slot)->driveLabel()->setFont(font);
+        at(slot)->setLabelColor(color);
     }
 }
 

@@ -1,6 +1,10 @@
 #pragma once
 
+#include "drives/volumewatch.h"
+
 #include <QColor>
+#include <QString>
+#include <chrono>
 #include <array>
 #include <string>
 #include <vector>
@@ -16,7 +20,9 @@ class Volumes;
 } // namespace platform
 
 // The gadget's rows: one per ready drive, rebuilt whenever the number of drives changes,
-// brought up to date once a second. The rows are the gadget window's children.
+// brought up to date once a second. The rows are the gadget window's children. The drives
+// are asked through a VolumeWatch, so a drive that stops answering (a hung network share)
+// keeps its row, faded, and holds up nothing.
 class DriveRows {
 public:
     DriveRows(const AppState& state, const platform::Volumes& volumes,
@@ -29,6 +35,9 @@ public:
     void listDrives();
     // Throws all rows away and builds one per ready drive of the last list.
     void rebuild();
+
+    // How long a refresh waits for the drives' answers before it goes on without a late one.
+    static constexpr std::chrono::milliseconds kAnswerWait{200};
     // Lists the drives, rebuilds when their number changed, then sets every row's gauge and
     // hover text from its drive's figures.
     void refresh();
@@ -47,9 +56,13 @@ public:
     int lastDriveCount() const { return lastDriveCount_; }
 
 private:
+    void rebuild(const std::vector<VolumeWatch::Reading>& readings);
+    static QString timeText(std::chrono::system_clock::time_point when);
+
     const AppState& state_;
     const platform::Volumes& volumes_;
     const platform::Locale& locale_;
+    VolumeWatch watch_;
     GadgetWindow* window_ = nullptr;
     std::vector<std::string> driveList_;
     std::array<DriveRow*, 1000> rows_{};

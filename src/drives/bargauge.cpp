@@ -32,6 +32,22 @@ void BarGauge::setBackColor(const QColor& color) {
     }
 }
 
+void BarGauge::setDimmed(bool dimmed) {
+    if (dimmed != dimmed_) {
+        dimmed_ = dimmed;
+        update();
+    }
+}
+
+namespace {
+
+// Two thirds of the way to a light grey: the colour still shows, but faded.
+QColor faded(const QColor& c) {
+    return QColor((c.red() + 2 * 200) / 3, (c.green() + 2 * 200) / 3, (c.blue() + 2 * 200) / 3);
+}
+
+} // namespace
+
 void BarGauge::paintEvent(QPaintEvent*) {
     QPainter painter(this);
     const QRect outer = rect();
@@ -40,10 +56,11 @@ void BarGauge::paintEvent(QPaintEvent*) {
     const QRect inner = outer.adjusted(1, 1, -1, -1);
     if (inner.isEmpty())
         return;
-    painter.fillRect(inner, backColor_);
+    painter.fillRect(inner, dimmed_ ? faded(backColor_) : backColor_);
     const int filled = static_cast<int>(progress_ * 0.01 * inner.width());
     if (filled > 0)
-        painter.fillRect(QRect(inner.left(), inner.top(), filled, inner.height()), foreColor_);
+        painter.fillRect(QRect(inner.left(), inner.top(), filled, inner.height()),
+                         dimmed_ ? faded(foreColor_) : foreColor_);
 
     // Every glyph pixel inverts what is under it, so the text reads on the bar and on the
     // background alike. Antialiasing would blend half-covered pixels instead of inverting

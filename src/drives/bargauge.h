@@ -19,6 +19,9 @@ public:
     QColor backColor() const { return backColor_; }
     void setForeColor(const QColor& color);
     void setBackColor(const QColor& color);
+    // Drawn faded, for a drive that does not answer.
+    bool isDimmed() const { return dimmed_; }
+    void setDimmed(bool dimmed);
 
 protected:
     void paintEvent(QPaintEvent* event) override;
@@ -27,4 +30,5 @@ private:
     int progress_ = 0;
     QColor foreColor_;
     QColor backColor_ = Qt::white;
+    bool dimmed_ = false;
 };

@@ -25,10 +25,40 @@ DriveRow::DriveRow(int margin, QWidget* parent)
 }
 
 void DriveRow::setHoverText(const QString& hint) {
-    if (hint == hoverText_)
+    if (hint == figuresText_)
         return;
-    hoverText_ = hint;
-    QString shown = hint;
+    figuresText_ = hint;
+    showHoverText();
+}
+
+void DriveRow::setSilentSince(const QString& when) {
+    if (when == silentSince_)
+        return;
+    silentSince_ = when;
+    gauge_->setDimmed(isDimmed());
+    setLabelColor(labelColor_.isValid() ? labelColor_
+                                        : driveLabel_->palette().color(QPalette::WindowText));
+    showHoverText();
+}
+
+void DriveRow::setLabelColor(const QColor& color) {
+    labelColor_ = color;
+    QColor shown = color;
+    if (isDimmed())
+        shown.setAlpha(110);
+    QPalette colours = driveLabel_->palette();
+    colours.setColor(QPalette::WindowText, shown);
+    driveLabel_->setPalette(colours);
+}
+
+QString DriveRow::hoverText() const {
+    if (silentSince_.isEmpty())
+        return figuresText_;
+    return "No answer since " + silentSince_ + (figuresText_.isEmpty() ? "" : "\r" + figuresText_);
+}
+
+void DriveRow::showHoverText() {
+    QString shown = hoverText();
     shown.replace('\r', '\n');
     hoverArea_->setToolTip(shown);
 }

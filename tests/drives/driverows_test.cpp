@@ -156,6 +156,34 @@ private slots:
                  std::to_string(p.controller->gadget()->frameGeometry().width()));
     }
 
+    void aRowThatStopsAnsweringIsFadedAndSaysSinceWhen() {
+        QWidget window;
+        window.resize(355, 50);
+        DriveRow row(3, &window);
+        row.resize(355, 50);
+        row.gauge()->setProgress(40);
+        row.setLabelColor(Qt::black);
+        row.setHoverText("Used Size: 1.00 GB\rFree Size: 2.00 GB\rTotal Size: 3.00 GB");
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        const QPoint bar(row.gauge()->width() / 5, row.gauge()->height() / 2);
+        const QColor live = row.gauge()->grab().toImage().pixelColor(bar);
+
+        row.setSilentSince("14:03");
+        QVERIFY(row.isDimmed() && row.gauge()->isDimmed());
+        QCOMPARE(row.hoverText(), QString("No answer since 14:03\rUsed Size: 1.00 GB\r"
+                                          "Free Size: 2.00 GB\rTotal Size: 3.00 GB"));
+        QCOMPARE(row.hoverArea()->toolTip().count('\n'), 3);
+        QVERIFY(row.gauge()->grab().toImage().pixelColor(bar) != live);
+        QVERIFY(row.driveLabel()->palette().color(QPalette::WindowText).alpha() < 255);
+
+        row.setSilentSince({});
+        QVERIFY(!row.isDimmed());
+        QCOMPARE(row.hoverText(), QString("Used Size: 1.00 GB\rFree Size: 2.00 GB\rTotal Size: 3.00 GB"));
+        QCOMPARE(row.gauge()->grab().toImage().pixelColor(bar), live);
+        QCOMPARE(row.driveLabel()->palette().color(QPalette::WindowText), QColor(Qt::black));
+    }
+
     void pressingOnARowDragsTheWindow() {
         Program p;
         typicalMachine(p.volumes);
