@@ -4,8 +4,8 @@
 
 #include <QColor>
 #include <QString>
-#include <chrono>
 #include <array>
+#include <chrono>
 #include <string>
 #include <vector>
 

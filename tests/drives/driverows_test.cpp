@@ -179,7 +179,8 @@ private slots:
 
         row.setSilentSince({});
         QVERIFY(!row.isDimmed());
-        QCOMPARE(row.hoverText(), QString("Used Size: 1.00 GB\rFree Size: 2.00 GB\rTotal Size: 3.00 GB"));
+        QCOMPARE(row.hoverText(),
+                 QString("Used Size: 1.00 GB\rFree Size: 2.00 GB\rTotal Size: 3.00 GB"));
         QCOMPARE(row.gauge()->grab().toImage().pixelColor(bar), live);
         QCOMPARE(row.driveLabel()->palette().color(QPalette::WindowText), QColor(Qt::black));
     }
