@@ -3,7 +3,11 @@
 namespace unicode {
 
 void appendUtf8(std::string& out, char32_t c) {
-    if (c > 0x10FFFF || (c >= 0xD800 && c < 0xE000))
+    appendWtf8(out, c >= 0xD800 && c < 0xE000 ? 0xFFFD : c);
+}
+
+void appendWtf8(std::string& out, char32_t c) {
+    if (c > 0x10FFFF)
         c = 0xFFFD;
     if (c < 0x80) {
         out += static_cast<char>(c);

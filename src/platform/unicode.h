@@ -9,6 +9,9 @@
 namespace unicode {
 
 void appendUtf8(std::string& out, char32_t codePoint);
+// The same, but a surrogate code point is written as the three bytes its value takes, not
+// replaced: the generalised UTF-8 that carries unpaired surrogates through unchanged.
+void appendWtf8(std::string& out, char32_t codePoint);
 std::u16string utf8ToUtf16(std::string_view utf8);
 std::string utf16ToUtf8(std::u16string_view utf16);
 

@@ -32,10 +32,7 @@ grep -qF " $share " /proc/self/mountinfo || { cat "$WORK/share.log" >&2; fail "t
 
 start_display
 start_tray_host
-eval "$(dbus-launch --sh-syntax)"
-E2E_PIDS+=("$DBUS_SESSION_BUS_PID")
-/usr/libexec/at-spi-bus-launcher --launch-immediately >/dev/null 2>&1 &
-E2E_PIDS+=($!)
+start_accessibility
 install_program "$WORK/bin"
 start_program "$WORK/bin" env QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1 HOME="$WORK/home" \
   XDG_CONFIG_HOME="$WORK/home/.config" LC_ALL=C

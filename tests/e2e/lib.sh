@@ -48,6 +48,16 @@ start_display() {
   fi
 }
 
+# start_accessibility: a session bus and the accessibility bus, so that a screen reader's
+# view of the program (tests/e2e/rows.py) can be read; the program needs
+# QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1.
+start_accessibility() {
+  eval "$(dbus-launch --sh-syntax)"
+  E2E_PIDS+=("$DBUS_SESSION_BUS_PID")
+  /usr/libexec/at-spi-bus-launcher --launch-immediately >/dev/null 2>&1 &
+  E2E_PIDS+=($!)
+}
+
 start_tray_host() {
   trayer --edge top --align right --widthtype request --height 24 >/dev/null 2>&1 &
   E2E_PIDS+=($!)

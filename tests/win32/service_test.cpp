@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <future>
 #include <gtest/gtest.h>
+#include <stdexcept>
 #include <thread>
 #include <winsock2.h>
 #include <ws2tcpip.h>
@@ -107,21 +108,27 @@ TEST(ServiceRequests, AnUnusableFileOfAuthoritiesIsAFailureThatSaysSo) {
 
 // A server that takes the connection and never answers: the post gives up after its
 // time-outs instead of leaving the update check waiting for good.
-TEST(ServiceRequests, AServerThatNeverAnswersIsAFailure) {
-    WSADATA wsa;
-    ASSERT_EQ(WSAStartup(MAKEWORD(2, 2), &wsa), 0);
+// A listening socket on a free loopback port, and that port.
+std::pair<SOCKET, int> loopbackListener() {
     const SOCKET listener = socket(AF_INET, SOCK_STREAM, IPPROTO_TCP);
-    ASSERT_NE(listener, INVALID_SOCKET);
     sockaddr_in address{};
     address.sin_family = AF_INET;
     address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
     int size = sizeof address;
+    if (listener == INVALID_SOCKET ||
+        bind(listener, reinterpret_cast<sockaddr*>(&address), size) != 0 ||
+        listen(listener, 4) != 0 ||
+        getsockname(listener, reinterpret_cast<sockaddr*>(&address), &size) != 0)
+        throw std::runtime_error("cannot listen on 127.0.0.1");
+    return {listener, ntohs(address.sin_port)};
+}
+
+TEST(ServiceRequests, AServerThatNeverAnswersIsAFailure) {
+    WSADATA wsa;
+    ASSERT_EQ(WSAStartup(MAKEWORD(2, 2), &wsa), 0);
     // The system completes the connection from the backlog; nothing ever reads or writes.
-    ASSERT_EQ(bind(listener, reinterpret_cast<sockaddr*>(&address), size), 0);
-    ASSERT_EQ(listen(listener, 4), 0);
-    ASSERT_EQ(getsockname(listener, reinterpret_cast<sockaddr*>(&address), &size), 0);
-    const std::string url =
-        "http://127.0.0.1:" + std::to_string(ntohs(address.sin_port)) + "/php/check2.php";
+    const auto [listener, port] = loopbackListener();
+    const std::string url = "http://127.0.0.1:" + std::to_string(port) + "/php/check2.php";
 
     auto post = std::async(std::launch::async, [&] {
         platform::HttpPost request;
@@ -153,17 +160,9 @@ TEST(ServiceRequests, AServerThatNeverAnswersIsAFailure) {
 TEST(ServiceRequests, ATricklingServerIsCutAtConnectPlusResponseTimeOut) {
     WSADATA wsa;
     ASSERT_EQ(WSAStartup(MAKEWORD(2, 2), &wsa), 0);
-    const SOCKET listener = socket(AF_INET, SOCK_STREAM, IPPROTO_TCP);
-    ASSERT_NE(listener, INVALID_SOCKET);
-    sockaddr_in address{};
-    address.sin_family = AF_INET;
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    int size = sizeof address;
-    ASSERT_EQ(bind(listener, reinterpret_cast<sockaddr*>(&address), size), 0);
-    ASSERT_EQ(listen(listener, 4), 0);
-    ASSERT_EQ(getsockname(listener, reinterpret_cast<sockaddr*>(&address), &size), 0);
+    const auto [listener, port] = loopbackListener();
     std::atomic<bool> stop{false};
-    std::thread server([&] {
+    std::thread server([&, listener = listener] {
         const SOCKET c = accept(listener, nullptr, nullptr);
         if (c == INVALID_SOCKET)
             return;
@@ -175,7 +174,7 @@ TEST(ServiceRequests, ATricklingServerIsCutAtConnectPlusResponseTimeOut) {
     });
 
     platform::HttpPost request;
-    request.url = "http://127.0.0.1:" + std::to_string(ntohs(address.sin_port)) + "/php/check2.php";
+    request.url = "http://127.0.0.1:" + std::to_string(port) + "/php/check2.php";
     request.contentType = "application/x-www-form-urlencoded";
     request.body = "cmd=check";
     request.connectTimeoutMs = 700;
