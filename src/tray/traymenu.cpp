@@ -129,8 +129,9 @@ void TrayMenu::toggleStayOnTop() {
     if (!gadget_ || !state_.settingsFile)
         return;
     const bool enter = !stayOnTopAction_->isChecked();
-    stayOnTopAction_->setChecked(enter);
+    // As for the notifications: a choice that cannot be stored changes nothing.
     state_.settingsFile->writeInteger("Settings", "StayOnTop", enter ? 1 : 0);
+    stayOnTopAction_->setChecked(enter);
     keepGadgetOnTop(enter);
 }
 

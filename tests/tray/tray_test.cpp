@@ -4,6 +4,8 @@
 #include "ui/application.h"
 #include "widgettest.h"
 
+#include <QDir>
+#include <QFile>
 #include <QMenu>
 #include <QSystemTrayIcon>
 #include <QTimer>
@@ -12,6 +14,15 @@ class TrayTest : public QObject {
     Q_OBJECT
 
 private:
+    // A real click on an item of the open menu, so that an error travels the way a user's
+    // does: to the error box.
+    void clickMenuItem(QAction* item) {
+        QMenu* menu = program_->controller->tray().commandMenu();
+        menu->popup(QPoint(100, 100));
+        QVERIFY(QTest::qWaitForWindowExposed(menu));
+        QTest::mouseClick(menu, Qt::LeftButton, {}, menu->actionGeometry(item).center());
+    }
+
     std::unique_ptr<Program> program_;
 
 private slots:
@@ -164,15 +175,26 @@ private slots:
             std::make_unique<SettingsFile>(path.toStdString(), platform::profileStore());
         QAction* item = program_->controller->tray().updateNotificationsAction();
         item->setEnabled(true);
-        QMenu* menu = program_->controller->tray().commandMenu();
         MessageBoxRecorder boxes;
-        // A real click, so the error travels the way a user's does.
-        menu->popup(QPoint(100, 100));
-        QVERIFY(QTest::qWaitForWindowExposed(menu));
-        QTest::mouseClick(menu, Qt::LeftButton, {}, menu->actionGeometry(item).center());
+        clickMenuItem(item);
         QTRY_COMPARE(boxes.shown.size(), std::size_t{1});
         QCOMPARE(boxes.shown[0].text, QString("Unable to write to %1.").arg(path));
         QVERIFY(item->isChecked());
+    }
+
+    void stayOnTopThatCannotBeStoredSaysWhyAndChangesNothing() {
+        program_->start();
+        // A folder where the settings file was: no write reaches it, also not root's.
+        QFile::remove(program_->settingsPath());
+        QVERIFY(QDir().mkdir(program_->settingsPath()));
+        MessageBoxRecorder boxes;
+        clickMenuItem(program_->controller->tray().stayOnTopAction());
+        QTRY_COMPARE(boxes.shown.size(), std::size_t{1});
+        QCOMPARE(boxes.shown[0].text,
+                 QString("Unable to write to %1.").arg(program_->settingsPath()));
+        QVERIFY(!program_->controller->tray().stayOnTopAction()->isChecked());
+        QVERIFY(!program_->gadget().windowFlags().testFlag(Qt::WindowStaysOnTopHint));
+        QDir().rmdir(program_->settingsPath());
     }
 
     void feedbackAndAboutOpenTheirModalWindows_data() {
