@@ -8,6 +8,7 @@
 
 #include <atomic>
 #include <chrono>
+#include <csignal>
 #include <fstream>
 #include <gtest/gtest.h>
 #include <httplib.h>
@@ -22,6 +23,13 @@ using servicerunner::query;
 using Rows = std::vector<std::vector<std::string>>;
 
 constexpr char kForm[] = "application/x-www-form-urlencoded";
+
+// The service refuses a body that is too large as soon as it has read the head, while the
+// client may still be writing the rest; that write then fails instead of ending the test.
+[[maybe_unused]] const bool kWritesToAClosedPeerFail = [] {
+    std::signal(SIGPIPE, SIG_IGN);
+    return true;
+}();
 
 httplib::Result post(const LocalService& s, const std::string& path, const std::string& body,
                      const std::string& type = kForm) {
@@ -136,8 +144,12 @@ TEST(Service, StoresFeedbackVerbatimAndRefusesBodiesOver64KiB) {
             return true;
         },
         kForm);
-    ASSERT_TRUE(chunked);
-    EXPECT_EQ(chunked->status, 413);
+    // The service answers 413 once the limit is passed and closes the connection; a client
+    // still writing may meet only the closed connection. Either way nothing is stored.
+    if (chunked)
+        EXPECT_EQ(chunked->status, 413);
+    else
+        EXPECT_EQ(chunked.error(), httplib::Error::Write) << httplib::to_string(chunked.error());
 
     EXPECT_EQ(query(service.database(), "SELECT feedback, email, length(feedback) FROM feedback"),
               (Rows{{"x'); DROP TABLE feedback;--", "", "27"},
