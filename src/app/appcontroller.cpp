@@ -3,8 +3,6 @@
 #include "app/gadgetwindow.h"
 #include "app/startuprules.h"
 #include "app/versioninfo.h"
-#include "drives/bargauge.h"
-#include "drives/driverow.h"
 #include "online/service.h"
 #include "online/updatecheck.h"
 #include "online/updatenotice.h"
@@ -19,7 +17,6 @@
 #include "ui/windowrules.h"
 
 #include <QGuiApplication>
-#include <QLabel>
 #include <QScreen>
 #include <QTimer>
 

@@ -52,8 +52,7 @@ void DriveRows::rebuild(const std::vector<VolumeWatch::Reading>& readings) {
             row->resize(window_->width(), window_->scaleDimension(50));
             window_->alignTop(row);
 
-            const std::string label =
-                reading.label.empty() ? reading.label : locale_.toUpper(reading.label);
+            const std::string label = labelAsShown(reading.label, locale_);
             QString text = QString::fromStdString(driveName(root, volumes_));
             if (!label.empty())
                 text += "\n[" + QString::fromStdString(label) + "]";

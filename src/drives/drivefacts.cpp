@@ -21,8 +21,11 @@ std::int64_t driveTotalBytes(const std::string& root, const platform::Volumes& v
 
 std::string volumeLabel(const std::string& root, const platform::Volumes& volumes,
                         const platform::Locale& locale) {
-    const std::string label = volumes.label(root);
-    return label.empty() ? label : locale.toUpper(label);
+    return labelAsShown(volumes.label(root), locale);
+}
+
+std::string labelAsShown(const std::string& stored, const platform::Locale& locale) {
+    return stored.empty() ? stored : locale.toUpper(stored);
 }
 
 std::string driveName(const std::string& root, const platform::Volumes& volumes) {

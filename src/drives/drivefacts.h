@@ -28,6 +28,8 @@ std::int64_t driveTotalBytes(const std::string& root, const platform::Volumes& v
 // The volume label in upper case by the user's locale; empty when there is none.
 std::string volumeLabel(const std::string& root, const platform::Volumes& volumes,
                         const platform::Locale& locale);
+// A label as stored, the way a row shows it: upper case by the user's locale.
+std::string labelAsShown(const std::string& stored, const platform::Locale& locale);
 
 // The drive's name in its row: the letter and a colon on Windows ("C:"), the mount point on
 // Linux.

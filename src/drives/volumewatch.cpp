@@ -105,7 +105,6 @@ std::vector<VolumeWatch::Reading> VolumeWatch::ask(const std::vector<std::string
                 const std::lock_guard probeLock(w.round[i].second->mutex);
                 w.round[i].second->busy = false;
             }
-            w.round.resize(std::min(w.round.size(), w.next + 1));
             lock.unlock();
             worker_.reset();
         }
