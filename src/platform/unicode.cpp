@@ -43,6 +43,11 @@ std::u16string utf8ToUtf16(std::string_view s) {
             valid = (next & 0xC0) == 0x80;
             c = (c << 6) | (next & 0x3F);
         }
+        // An overlong form ("\xC1\x9C" for "\\") or a surrogate's value is no character: read
+        // as one, it would slip past every check made on the bytes.
+        static constexpr char32_t kLeast[] = {0, 0, 0x80, 0x800, 0x10000};
+        if (valid && (c < kLeast[len] || (c >= 0xD800 && c < 0xE000)))
+            valid = false;
         if (!valid) {
             c = 0xFFFD;
             len = 1;
