@@ -26,7 +26,10 @@ void appendWtf8(std::string& out, char32_t c) {
     }
 }
 
-std::u16string utf8ToUtf16(std::string_view s) {
+namespace {
+
+// UTF-8 to UTF-16; with `keepSurrogates` a surrogate's value reads as itself (WTF-8).
+std::u16string decode(std::string_view s, bool keepSurrogates) {
     std::u16string out;
     out.reserve(s.size());
     for (std::size_t i = 0; i < s.size();) {
@@ -46,7 +49,7 @@ std::u16string utf8ToUtf16(std::string_view s) {
         // An overlong form ("\xC1\x9C" for "\\") or a surrogate's value is no character: read
         // as one, it would slip past every check made on the bytes.
         static constexpr char32_t kLeast[] = {0, 0, 0x80, 0x800, 0x10000};
-        if (valid && (c < kLeast[len] || (c >= 0xD800 && c < 0xE000)))
+        if (valid && (c < kLeast[len] || (!keepSurrogates && c >= 0xD800 && c < 0xE000)))
             valid = false;
         if (!valid) {
             c = 0xFFFD;
@@ -64,7 +67,8 @@ std::u16string utf8ToUtf16(std::string_view s) {
     return out;
 }
 
-std::string utf16ToUtf8(std::u16string_view s) {
+// UTF-16 to UTF-8; `append` writes one code point, an unpaired surrogate included.
+template <class Append> std::string encode(std::u16string_view s, Append append) {
     std::string out;
     out.reserve(s.size());
     for (std::size_t i = 0; i < s.size(); ++i) {
@@ -74,9 +78,27 @@ std::string utf16ToUtf8(std::u16string_view s) {
             c = 0x10000 + ((c - 0xD800) << 10) + (s[i + 1] - 0xDC00);
             ++i;
         }
-        appendUtf8(out, c);
+        append(out, c);
     }
     return out;
+}
+
+} // namespace
+
+std::u16string utf8ToUtf16(std::string_view s) {
+    return decode(s, false);
+}
+
+std::u16string wtf8ToUtf16(std::string_view s) {
+    return decode(s, true);
+}
+
+std::string utf16ToUtf8(std::u16string_view s) {
+    return encode(s, appendUtf8);
+}
+
+std::string utf16ToWtf8(std::u16string_view s) {
+    return encode(s, appendWtf8);
 }
 
 bool sameAsciiNoCase(std::string_view a, std::string_view b) {

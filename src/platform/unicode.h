@@ -12,6 +12,8 @@ void appendUtf8(std::string& out, char32_t codePoint);
 // The same, but a surrogate code point is written as the three bytes its value takes, not
 // replaced: the generalised UTF-8 that carries unpaired surrogates through unchanged.
 void appendWtf8(std::string& out, char32_t codePoint);
+std::string utf16ToWtf8(std::u16string_view utf16);
+std::u16string wtf8ToUtf16(std::string_view wtf8);
 std::u16string utf8ToUtf16(std::string_view utf8);
 std::string utf16ToUtf8(std::u16string_view utf16);
 

@@ -88,53 +88,6 @@ std::optional<Found> find(const std::vector<Line>& lines, std::string_view secti
     return std::nullopt;
 }
 
-// UTF-16 text as UTF-8 that also carries unpaired surrogates (as the three bytes their code
-// points would take), so that a file the user's editor left with one reads and writes back
-// unchanged. The inverse turns those bytes back into the same units.
-std::string wtf8FromUnits(std::u16string_view units) {
-    std::string out;
-    for (std::size_t i = 0; i < units.size(); ++i) {
-        char32_t c = units[i];
-        if (c >= 0xD800 && c <= 0xDBFF && i + 1 < units.size() && units[i + 1] >= 0xDC00 &&
-            units[i + 1] <= 0xDFFF)
-            c = 0x10000 + ((c - 0xD800) << 10) + (units[++i] - 0xDC00);
-        unicode::appendWtf8(out, c);
-    }
-    return out;
-}
-
-std::u16string unitsFromWtf8(std::string_view text) {
-    std::u16string units;
-    for (std::size_t i = 0; i < text.size();) {
-        const auto lead = static_cast<unsigned char>(text[i]);
-        const std::size_t length = lead < 0x80 ? 1 : lead >= 0xF0 ? 4 : lead >= 0xE0 ? 3 : 2;
-        char32_t c = length == 1   ? lead
-                     : length == 2 ? lead & 0x1F
-                     : length == 3 ? lead & 0x0F
-                                   : lead & 0x07;
-        bool valid = (lead < 0x80 || lead >= 0xC2) && lead <= 0xF4 && i + length <= text.size();
-        for (std::size_t k = 1; valid && k < length; ++k) {
-            const auto next = static_cast<unsigned char>(text[i + k]);
-            valid = (next & 0xC0) == 0x80;
-            c = (c << 6) | (next & 0x3F);
-        }
-        if (!valid) {
-            // Nothing the reader made; text the program wrote is valid UTF-8.
-            units.push_back(u'\uFFFD');
-            ++i;
-            continue;
-        }
-        if (c >= 0x10000) {
-            units.push_back(static_cast<char16_t>(0xD800 + ((c - 0x10000) >> 10)));
-            units.push_back(static_cast<char16_t>(0xDC00 + ((c - 0x10000) & 0x3FF)));
-        } else {
-            units.push_back(static_cast<char16_t>(c));
-        }
-        i += length;
-    }
-    return units;
-}
-
 } // namespace
 
 std::optional<std::string> get(std::string_view text, std::string_view section,
@@ -188,14 +141,14 @@ FileText decodeFile(std::string_view bytes) {
     for (; i + 1 < bytes.size(); i += 2)
         units.push_back(static_cast<char16_t>(static_cast<unsigned char>(bytes[i]) |
                                               (static_cast<unsigned char>(bytes[i + 1]) << 8)));
-    return {wtf8FromUnits(units), true, std::string(bytes.substr(i))};
+    return {unicode::utf16ToWtf8(units), true, std::string(bytes.substr(i))};
 }
 
 std::string encodeFile(const FileText& file) {
     if (!file.utf16)
         return file.text;
     std::string out = "\xFF\xFE";
-    for (char16_t u : unitsFromWtf8(file.text)) {
+    for (char16_t u : unicode::wtf8ToUtf16(file.text)) {
         out += static_cast<char>(u & 0xFF);
         out += static_cast<char>(u >> 8);
     }
