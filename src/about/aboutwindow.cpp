@@ -216,6 +216,9 @@ AboutWindow::AboutWindow(const AppState& state, const platform::Shell& shell, st
         b->setFont(fontOf("Tahoma", scale(16)));
         setPaletteColor(b, QPalette::ButtonText, Qt::white);
         setPaletteColor(b, QPalette::Button, QColor(40, 40, 40));
+        // No handle: the presses a button leaves alone (all but the left one) must not
+        // travel on to the panel behind it and drag the window.
+        b->setAttribute(Qt::WA_NoMousePropagation);
         b->installEventFilter(this);
         return b;
     };
@@ -322,11 +325,19 @@ void AboutWindow::followScreenDpi() {
 
 void AboutWindow::startRain() {
     clearCanvas();
-    // Before the window is first shown its frame is not known yet; its outer size is then
-    // its client size.
+    // Before the window is first shown it has no frame yet: its outer size is its client
+    // size until fitRainToFrame learns the frame.
     const QSize outer = frameGeometry().size();
     rain_.start(outer.width(), outer.height());
     rainTimer_->start(kRainInterval);
+}
+
+void AboutWindow::fitRainToFrame(QSize outer) {
+    if (rainFramed_ || outer == size())
+        return;
+    rainFramed_ = true;
+    clearCanvas();
+    rain_.start(outer.width(), outer.height());
 }
 
 void AboutWindow::reseedRain() {
@@ -371,6 +382,9 @@ void AboutWindow::stepRain() {
 }
 
 void AboutWindow::advanceRain() {
+    // The frame comes some ticks after the window is shown, whenever the window manager
+    // gets to it; asking at each tick until it is there costs next to nothing.
+    fitRainToFrame(frameGeometry().size());
     stepRain();
 }
 
@@ -476,7 +490,7 @@ void AboutWindow::showLicense() {
 }
 
 bool AboutWindow::routeMouse(QWidget* sender, QEvent* event) {
-    return windowdrag::route(this, sender, event, true);
+    return windowdrag::route(this, sender, event);
 }
 
 bool AboutWindow::eventFilter(QObject* watched, QEvent* event) {

@@ -35,7 +35,7 @@ void popupBelowButton(QPushButton* button, QMenu* menu);
 
 // The about window: product and version, the maker's links, a menu of further pages, a
 // rain of letters on the black background and a picture hidden under the central panel.
-// Shown modally; the caller owns it and it goes when the caller lets it go.
+// Run modally (dialogs::runModal); the caller owns it and it goes when the caller lets it go.
 class AboutWindow : public QDialog {
     Q_OBJECT
 
@@ -67,6 +67,11 @@ public:
 
     void stopAnimations();
     void fitRainToSize();
+    // The letter grid is the outer window's, frame included. A window manager frames the
+    // window only once it is on screen, after the grid was taken at creation from what was
+    // then the whole window; the first `outer` size (the window's outer size) larger than
+    // the client area starts the rain afresh on that grid. Later sizes keep it.
+    void fitRainToFrame(QSize outer);
     void paintRain(const QRegion& region);
     void followScreenDpi();
     void handleMousePress(QWidget* sender, Qt::MouseButton button, QPoint local);
@@ -139,4 +144,5 @@ private:
     QRegion rainDrawn_;
     DragRule drag_;
     bool screenWatched_ = false;
+    bool rainFramed_ = false;
 };

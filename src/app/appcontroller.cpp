@@ -88,32 +88,26 @@ void AppController::startUp() {
     rows_.listDrives();
     rows_.rebuild();
 
-    // The default place: right and bottom edges at the work area's width and height.
-    const QRect workArea = QGuiApplication::primaryScreen()->availableGeometry();
-    const QRect frame = gadget_->frameGeometry();
-    int left = workArea.width() - frame.width();
-    int top = workArea.height() - frame.height();
-
-    // A stored place is taken unless it is 0 or beyond the primary screen's size (a window
-    // left on a monitor that is gone); negative places (a monitor to the left) are taken.
+    // The stored place and size are the outer window's, frame included; what is not stored
+    // puts the outer right and bottom edges on the work area's. A stored place is taken
+    // unless it is 0 or beyond the primary screen's size (a window left on a monitor that is
+    // gone); negative places (a monitor to the left) are taken.
+    OuterPlacement placement;
     const QSize screenSize = QGuiApplication::primaryScreen()->geometry().size();
     SettingsFile& ini = *state_.settingsFile;
     if (const int stored = ini.readInteger("Settings", "Left", 0);
         stored != 0 && stored <= screenSize.width())
-        left = stored;
+        placement.left = stored;
     if (const int stored = ini.readInteger("Settings", "Top", 0);
         stored != 0 && stored <= screenSize.height())
-        top = stored;
-    const QSize frameExtra = frame.size() - gadget_->size();
+        placement.top = stored;
     if (const int height = ini.readInteger("Settings", "Height", 0); height > 200)
-        gadget_->resize(gadget_->width(), height - frameExtra.height());
+        placement.height = height;
     if (const int width = ini.readInteger("Settings", "Width", 0); width > 200)
-        gadget_->resize(width - frameExtra.width(), gadget_->height());
+        placement.width = width;
     if (const int transparency = ini.readInteger("Settings", "Transparency", 0); transparency > 0)
         gadget_->setOpacity(transparency & 0xFF);
-
-    gadget_->move(frame.x(), top);
-    gadget_->move(left, top);
+    gadget_->placeOuter(placement);
 
     refreshDrives();
     gadget_->show();

@@ -30,17 +30,16 @@ void DriveRows::rebuild() {
 
 void DriveRows::rebuild(const std::vector<VolumeWatch::Reading>& readings) {
     lastDriveCount_ = static_cast<int>(driveList_.size());
-    for (int slot = 0; slot < count_; ++slot) {
-        DriveRow* row = rows_[static_cast<std::size_t>(slot)];
-        rows_[static_cast<std::size_t>(slot)] = nullptr;
+    // Each slot is emptied before its row goes, so nothing can reach a destroyed row.
+    while (!rows_.empty()) {
+        DriveRow* row = rows_.back();
+        rows_.pop_back();
         delete row;
     }
-    count_ = 0;
     if (!window_)
         return;
 
     // Walked backwards, each new row going on top, so the rows read in list order.
-    int built = 0;
     for (std::size_t i = driveList_.size(); i-- > 0;) {
         const std::string& root = driveList_[i];
         const VolumeWatch::Reading& reading = readings[i];
@@ -48,7 +47,7 @@ void DriveRows::rebuild(const std::vector<VolumeWatch::Reading>& readings) {
         // yet gets one, dimmed, until it does.
         if (!root.empty() && (!reading.answering || reading.space.ready)) {
             auto* row = new DriveRow(window_->scaleDimension(3), window_);
-            rows_[static_cast<std::size_t>(built)] = row;
+            rows_.push_back(row);
             row->resize(window_->width(), window_->scaleDimension(50));
             window_->alignTop(row);
 
@@ -72,10 +71,9 @@ void DriveRows::rebuild(const std::vector<VolumeWatch::Reading>& readings) {
                  {static_cast<QWidget*>(row->driveLabel()), row->labelPanel(), row->hoverArea()})
                 window_->wireMouse(element);
             row->show();
-            ++built;
         }
-        window_->resize(window_->width(), window_->scaleDimension(built * 50));
-        count_ = built;
+        window_->resize(window_->width(),
+                        window_->scaleDimension(static_cast<int>(rows_.size()) * 50));
     }
 }
 
@@ -93,8 +91,7 @@ void DriveRows::refresh() {
 
     const char32_t separator = locale_.decimalSeparator();
     try {
-        for (int slot = 0; slot < count_; ++slot) {
-            DriveRow* row = rows_[static_cast<std::size_t>(slot)];
+        for (DriveRow* row : rows_) {
             const auto listed = std::find(driveList_.begin(), driveList_.end(), row->driveRoot());
             const VolumeWatch::Reading reading =
                 listed == driveList_.end()
@@ -136,15 +133,15 @@ QString DriveRows::timeText(std::chrono::system_clock::time_point when) {
 }
 
 void DriveRows::setLabelLook(const QFont& font, const QColor& color) {
-    for (int slot = 0; slot < count_; ++slot) {
-        at(slot)->driveLabel()->setFont(font);
-        at(slot)->setLabelColor(color);
+    for (DriveRow* row : rows_) {
+        row->driveLabel()->setFont(font);
+        row->setLabelColor(color);
     }
 }
 
 void DriveRows::setGaugeColors(const QColor& back, const QColor& fore) {
-    for (int slot = 0; slot < count_; ++slot) {
-        BarGauge* gauge = at(slot)->gauge();
+    for (DriveRow* row : rows_) {
+        BarGauge* gauge = row->gauge();
         gauge->setBackColor(back);
         gauge->setForeColor(fore);
     }

@@ -4,7 +4,6 @@
 
 #include <QColor>
 #include <QString>
-#include <array>
 #include <chrono>
 #include <string>
 #include <vector>
@@ -51,7 +50,7 @@ public:
     const std::vector<std::string>& driveList() const { return driveList_; }
     // Slot 0 is the bottom row; slots up to count() - 1 are in use.
     DriveRow* at(int slot) const { return rows_[static_cast<std::size_t>(slot)]; }
-    int count() const { return count_; }
+    int count() const { return static_cast<int>(rows_.size()); }
     // The number of drives listed at the last rebuild.
     int lastDriveCount() const { return lastDriveCount_; }
 
@@ -65,7 +64,7 @@ private:
     VolumeWatch watch_;
     GadgetWindow* window_ = nullptr;
     std::vector<std::string> driveList_;
-    std::array<DriveRow*, 1000> rows_{};
-    int count_ = 0;
+    // As many slots as rows: a machine has as many volumes as it mounts, not one per letter.
+    std::vector<DriveRow*> rows_;
     int lastDriveCount_ = 0;
 };

@@ -12,6 +12,8 @@
 #include <QMouseEvent>
 #include <QScreen>
 #include <QSystemTrayIcon>
+#include <QTimer>
+#include <QWindow>
 #include <cmath>
 
 namespace {
@@ -19,6 +21,12 @@ namespace {
 constexpr int kDesignClientWidth = 355;
 constexpr int kDesignClientHeight = 62;
 constexpr int kDesignFontPixels = 11; // Tahoma 8 pt at 96 dpi
+// A window manager frames and places a new window within a few hundred milliseconds; the
+// window counts as settled once it has been shown and its frame and geometry have stayed
+// the same for a while, or after the longest wait.
+constexpr int kSettleTickMs = 50;
+constexpr int kQuietTicksToSettle = 6;
+constexpr int kLongestSettleMs = 3000;
 
 } // namespace
 
@@ -42,6 +50,11 @@ GadgetWindow::GadgetWindow(AppState& state, QWidget* parent)
 
     resize(scaleDimension(kDesignClientWidth), scaleDimension(kDesignClientHeight));
     move(0, 0);
+
+    settleTimer_ = new QTimer(this);
+    settleTimer_->setObjectName("settleTimer");
+    settleTimer_->setInterval(kSettleTickMs);
+    connect(settleTimer_, &QTimer::timeout, this, &GadgetWindow::watchSettling);
 }
 
 GadgetWindow::~GadgetWindow() {
@@ -73,8 +86,10 @@ int GadgetWindow::fontSize() const {
 
 void GadgetWindow::setFontSize(int points) {
     QFont f = font();
-    // Points to pixels as the desktop's resolution has them (a negative font height).
-    f.setPixelSize(std::max(1, mulDiv(points, scaleDimension(96), 72)));
+    // Points to pixels as the desktop's resolution has them (a negative font height). A size
+    // of nothing or less cannot be meant: it gives the design size.
+    f.setPixelSize(points > 0 ? std::max(1, mulDiv(points, scaleDimension(96), 72))
+                              : scaleDimension(kDesignFontPixels));
     setFont(f);
 }
 
@@ -111,6 +126,9 @@ void GadgetWindow::handleMousePress(QWidget* sender, Qt::MouseButton button, QPo
             commandMenu_->popup(QCursor::pos());
         return;
     }
+    // From the user's first press on, where the window goes is the user's doing.
+    if (settling_)
+        finishSettling();
     windowdrag::press(drag_, sender, button, local);
 }
 
@@ -137,19 +155,88 @@ void GadgetWindow::remindOfTray() {
 }
 
 void GadgetWindow::storePlace() {
-    if (!state_.savePlacement || !state_.settingsFile)
+    if (!state_.savePlacement || !state_.settingsFile || settling_)
         return;
     const QRect frame = frameGeometry();
+    if (storedPlace_ == frame.topLeft())
+        return;
     state_.settingsFile->writeInteger("Settings", "Left", frame.x());
     state_.settingsFile->writeInteger("Settings", "Top", frame.y());
+    storedPlace_ = frame.topLeft();
 }
 
 void GadgetWindow::storeSize() {
-    if (!state_.savePlacement || !state_.settingsFile)
+    if (!state_.savePlacement || !state_.settingsFile || settling_)
         return;
     const QRect frame = frameGeometry();
+    if (storedSize_ == frame.size())
+        return;
     state_.settingsFile->writeInteger("Settings", "Height", frame.height());
     state_.settingsFile->writeInteger("Settings", "Width", frame.width());
+    storedSize_ = frame.size();
+}
+
+FrameExtents GadgetWindow::frameExtents() const {
+    const QWindow* window = windowHandle();
+    if (!window)
+        return {};
+    const QMargins m = window->frameMargins();
+    return {m.left(), m.top(), m.right(), m.bottom()};
+}
+
+void GadgetWindow::placeOuter(const OuterPlacement& placement) {
+    placement_ = placement;
+    placed_ = true;
+    defaultClientWidth_ = width();
+    defaultClientHeight_ = height();
+    settling_ = true;
+    applyPlacement();
+    if (isVisible()) {
+        quietTicks_ = 0;
+        settleClock_.start();
+        settleTimer_->start();
+    }
+}
+
+void GadgetWindow::applyPlacement() {
+    const QRect area = QGuiApplication::primaryScreen()->availableGeometry();
+    const FrameExtents frame = frameExtents();
+    const ScreenBox outer = outerBox(placement_, defaultClientWidth_, defaultClientHeight_, frame,
+                                     {area.x(), area.y(), area.width(), area.height()});
+    appliedFrame_ = frame;
+    resize(outer.width - frame.left - frame.right, outer.height - frame.top - frame.bottom);
+    move(outer.x, outer.y);
+}
+
+void GadgetWindow::watchSettling() {
+    if (frameExtents() != appliedFrame_) {
+        applyPlacement();
+        quietTicks_ = 0;
+    } else if (windowHandle() && windowHandle()->isExposed()) {
+        ++quietTicks_;
+    }
+    if (quietTicks_ < kQuietTicksToSettle && !settleClock_.hasExpired(kLongestSettleMs))
+        return;
+    finishSettling();
+}
+
+void GadgetWindow::finishSettling() {
+    settleTimer_->stop();
+    settling_ = false;
+    // Whatever the window manager made of the placement is where the window now is; the
+    // file is left as it was until the user moves or sizes the window.
+    outer_ = frameGeometry();
+    storedPlace_ = outer_.topLeft();
+    storedSize_ = outer_.size();
+}
+
+void GadgetWindow::noteOuterChange() {
+    if (settling_) {
+        quietTicks_ = 0;
+        return;
+    }
+    if (isVisible())
+        outer_ = frameGeometry();
 }
 
 bool GadgetWindow::routeMouse(QWidget* sender, QEvent* event) {
@@ -180,11 +267,32 @@ void GadgetWindow::closeEvent(QCloseEvent* event) {
 
 void GadgetWindow::moveEvent(QMoveEvent* event) {
     QWidget::moveEvent(event);
+    noteOuterChange();
     storePlace();
 }
 
 void GadgetWindow::resizeEvent(QResizeEvent* event) {
     QWidget::resizeEvent(event);
     layoutRows();
+    noteOuterChange();
     storeSize();
+}
+
+void GadgetWindow::showEvent(QShowEvent* event) {
+    QWidget::showEvent(event);
+    if (!settling_)
+        return;
+    quietTicks_ = 0;
+    settleClock_.start();
+    settleTimer_->start();
+}
+
+void GadgetWindow::hideEvent(QHideEvent* event) {
+    QWidget::hideEvent(event);
+    if (!placed_ || settling_ || event->spontaneous())
+        return;
+    // Unmapping and mapping again lets the window manager frame and place the window anew;
+    // it comes back where it was, and nothing of that is stored.
+    placement_ = {outer_.x(), outer_.y(), outer_.width(), outer_.height()};
+    settling_ = true;
 }

@@ -3,15 +3,19 @@
 #include "ui/windowrules.h"
 
 #include <QColor>
+#include <QElapsedTimer>
 #include <QPoint>
+#include <QRect>
 #include <QWidget>
 #include <cstdint>
+#include <optional>
 #include <vector>
 
 struct AppState;
 
 class QMenu;
 class QSystemTrayIcon;
+class QTimer;
 
 // The gadget window: a small resizable tool window that floats on the desktop, holds one
 // row per drive, is dragged by pressing anywhere on it and only hides when closed.
@@ -53,6 +57,14 @@ public:
 
     const DragRule& drag() const { return drag_; }
 
+    // Gives the window the outer place and size, frame included, that the placement says.
+    // A window manager frames the window only after it is shown, so the rule is applied
+    // again whenever the frame changes until the window has settled; nothing that happens
+    // meanwhile (framing, placing, configure events) is stored. A window shown again after
+    // hiding settles the same way where it was.
+    void placeOuter(const OuterPlacement& placement);
+    bool isSettling() const { return settling_; }
+
     void handleMousePress(QWidget* sender, Qt::MouseButton button, QPoint local);
     void handleMouseMove(QWidget* sender, QPoint local);
     void handleMouseRelease(QWidget* sender, Qt::MouseButton button, QPoint local);
@@ -68,10 +80,17 @@ protected:
     void closeEvent(QCloseEvent* event) override;
     void moveEvent(QMoveEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
+    void showEvent(QShowEvent* event) override;
+    void hideEvent(QHideEvent* event) override;
 
 private:
     bool routeMouse(QWidget* sender, QEvent* event);
     void layoutRows();
+    FrameExtents frameExtents() const;
+    void applyPlacement();
+    void watchSettling();
+    void finishSettling();
+    void noteOuterChange();
 
     AppState& state_;
     QMenu* commandMenu_ = nullptr;
@@ -81,4 +100,19 @@ private:
     std::uint32_t color_;
     std::uint32_t fontColor_;
     std::vector<QWidget*> topRows_; // top to bottom
+
+    OuterPlacement placement_;
+    bool placed_ = false;
+    int defaultClientWidth_ = 0;
+    int defaultClientHeight_ = 0;
+    FrameExtents appliedFrame_;
+    bool settling_ = false;
+    QTimer* settleTimer_ = nullptr;
+    QElapsedTimer settleClock_;
+    int quietTicks_ = 0;
+    QRect outer_; // the outer rectangle as last seen settled
+    // What the file holds as far as this window knows, so that an event that changes
+    // nothing writes nothing.
+    std::optional<QPoint> storedPlace_;
+    std::optional<QSize> storedSize_;
 };

@@ -1,5 +1,6 @@
 #include "app/startuprules.h"
 
+#include "platform/display.h"
 #include "platform/filesystem.h"
 
 bool folderWritable(const std::string& folder, const platform::FileSystem& fs) {
@@ -24,4 +25,25 @@ std::string decideDataFolder(const std::string& exeFolder, const std::string& co
     fs.createFolder(company);
     fs.createFolder(product);
     return product + sep;
+}
+
+DisplayDecision decideDisplay(const platform::DisplayFacts& facts) {
+    DisplayDecision decision;
+    if (facts.platformChosen)
+        return decision;
+    if (facts.xReachable) {
+        decision.useXcb = true;
+        return decision;
+    }
+    if (!facts.xDisplay.empty())
+        decision.refusal =
+            "Volumetta cannot run: the X display " + facts.xDisplay + " (DISPLAY) does not answer.";
+    else if (facts.wayland)
+        decision.refusal = "Volumetta cannot run: this Wayland session offers no X display "
+                           "(Xwayland), which Volumetta needs to keep its window where you put "
+                           "it and on top; start Xwayland or set DISPLAY.";
+    else
+        decision.refusal = "Volumetta cannot run: there is no display to show it on "
+                           "(DISPLAY is not set).";
+    return decision;
 }

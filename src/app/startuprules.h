@@ -4,7 +4,8 @@
 
 namespace platform {
 class FileSystem;
-}
+struct DisplayFacts;
+} // namespace platform
 
 // Where start-up finds its settings folder, and the marker it leaves for other processes.
 
@@ -18,3 +19,14 @@ bool folderWritable(const std::string& folder, const platform::FileSystem& fs);
 // data folder (created here; failures are ignored).
 std::string decideDataFolder(const std::string& exeFolder, const std::string& companyName,
                              const std::string& productName, const platform::FileSystem& fs);
+
+// How the program reaches a display. A platform the user chose is taken as it is. Otherwise
+// an X display is used whenever one is reachable, on a Wayland desktop too (through
+// Xwayland): a Wayland client cannot place its own window, and the gadget must sit where
+// the user put it and stay on top. With no X display the program cannot run, and `refusal`
+// says why in one line.
+struct DisplayDecision {
+    bool useXcb = false;
+    std::string refusal;
+};
+DisplayDecision decideDisplay(const platform::DisplayFacts& facts);

@@ -2,6 +2,7 @@
 #include "app/startuprules.h"
 #include "online/updatecheck.h"
 #include "platform/clock.h"
+#include "platform/display.h"
 #include "platform/filesystem.h"
 #include "platform/httpclient.h"
 #include "platform/instancemarker.h"
@@ -17,9 +18,19 @@
 #include "ui/windowrules.h"
 
 #include <chrono>
+#include <cstdio>
 #include <cstdlib>
 
 int main(int argc, char** argv) {
+    // Without a display Qt would abort with a core dump; a user gets the reason instead.
+    const DisplayDecision display = decideDisplay(platform::displayFacts(argc, argv));
+    if (!display.refusal.empty()) {
+        std::fprintf(stderr, "%s\n", display.refusal.c_str());
+        return 1;
+    }
+    if (display.useXcb)
+        qputenv("QT_QPA_PLATFORM", "xcb");
+
     const auto marker = platform::createInstanceMarker(kInstanceMarkerName);
 
     // Window sizes are designed at 96 dpi and scaled by the program itself; Qt scaling on

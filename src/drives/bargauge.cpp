@@ -1,13 +1,34 @@
 #include "drives/bargauge.h"
 
+#include "ui/windowrules.h"
+
+#include <QGuiApplication>
 #include <QPainter>
+#include <QScreen>
 #include <algorithm>
+#include <cmath>
+
+namespace {
+
+constexpr int kDesignFontPixels = 11; // Tahoma 8 pt at 96 dpi
+
+} // namespace
 
 BarGauge::BarGauge(QWidget* parent) : QWidget(parent) {
     setObjectName("gauge");
     foreColor_ = QColor(0x44, 0x66, 0xA3);
     // The gauge paints every pixel itself.
     setAttribute(Qt::WA_OpaquePaintEvent);
+
+    // The per cent has a font of its own, never the window's. Every property of it counts as
+    // set, so a font the window is given later (a bold or italic one too) has nothing left to
+    // pass on to it.
+    const QScreen* s = screen() ? screen() : QGuiApplication::primaryScreen();
+    const int dpi = s ? static_cast<int>(std::lround(s->logicalDotsPerInchY())) : 96;
+    QFont own("Tahoma");
+    own.setPixelSize(scaleDimension(kDesignFontPixels, dpi));
+    own.setResolveMask(QFont::AllPropertiesResolved);
+    setFont(own);
 }
 
 void BarGauge::setProgress(std::int64_t value) {

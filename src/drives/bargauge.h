@@ -4,7 +4,8 @@
 #include <QWidget>
 
 // The bar gauge of a drive row: a one-pixel black frame, the back colour, the fore colour
-// over the used part, and the per cent in text that inverts whatever lies beneath it.
+// over the used part, and the per cent in text that inverts whatever lies beneath it, in the
+// gauge's own font (Tahoma, 11 design pixels), not the window's.
 class BarGauge : public QWidget {
     Q_OBJECT
 

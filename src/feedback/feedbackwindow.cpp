@@ -113,7 +113,6 @@ FeedbackWindow::FeedbackWindow(const AppState& state, const platform::HttpClient
                           Qt::WindowTitleHint | Qt::WindowCloseButtonHint),
       state_(state), http_(http), beep_([] { QApplication::beep(); }) {
     setObjectName("feedbackWindow");
-    setModal(true);
     const int dpi = screenDpi();
     auto scale = [dpi](int x) { return scaleDimension(x, dpi); };
     setFont(tahoma(scale(11)));

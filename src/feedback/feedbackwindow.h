@@ -45,8 +45,9 @@ private:
 };
 
 // The feedback window: a message, an optional like or dislike mark and an optional e-mail
-// address, sent to the maker's service in one form post. Modal; the caller owns it, and a
-// failed send leaves everything in it as it was so the user can send again.
+// address, sent to the maker's service in one form post. Run modally (dialogs::runModal);
+// the caller owns it, and a failed send leaves everything in it as it was so the user can
+// send again.
 class FeedbackWindow : public QDialog {
     Q_OBJECT
 

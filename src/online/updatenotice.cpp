@@ -142,6 +142,9 @@ UpdateNotice::UpdateNotice(std::string productName, std::string serverVersion,
         QSize(scaleDimension(kDesignGlyphSize), scaleDimension(kDesignGlyphSize)));
     closeButton_->setCursor(Qt::PointingHandCursor);
     closeButton_->setFocusPolicy(Qt::NoFocus);
+    // No handle: the presses a button leaves alone (all but the left one) must not travel
+    // on to the strip behind it and drag the notice.
+    closeButton_->setAttribute(Qt::WA_NoMousePropagation);
     strip->addWidget(closeButton_);
     strip->addStretch(1);
     connect(closeButton_, &QPushButton::clicked, this, &UpdateNotice::dismiss);

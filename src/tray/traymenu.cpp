@@ -9,12 +9,14 @@
 #include "settings/settingswindow.h"
 #include "tray/helpaddress.h"
 #include "ui/application.h"
+#include "ui/dialogs.h"
 #include "ui/pictures.h"
 #include "ui/windowrules.h"
 
 #include <QMenu>
 #include <QSystemTrayIcon>
 #include <QWidget>
+#include <QWindow>
 
 TrayMenu::TrayMenu(AppState& state, const TrayServices& services, QObject* parent)
     : QObject(parent), state_(state), services_(services) {
@@ -85,15 +87,17 @@ void TrayMenu::createMenu() {
 }
 
 void TrayMenu::keepGadgetOnTop(bool topmost) {
-    const bool visible = gadget_->isVisible();
-    const QRect frame = gadget_->frameGeometry();
-    // Changing the flag re-creates the native window; show it again in place, unfocused.
-    gadget_->setAttribute(Qt::WA_ShowWithoutActivating, true);
-    gadget_->setWindowFlag(Qt::WindowStaysOnTopHint, topmost);
-    gadget_->move(frame.topLeft());
-    if (visible)
-        gadget_->show();
-    gadget_->setAttribute(Qt::WA_ShowWithoutActivating, false);
+    QWindow* window = gadget_->windowHandle();
+    if (!window) {
+        // Not created yet: the flag is simply part of the window it will be.
+        gadget_->setWindowFlag(Qt::WindowStaysOnTopHint, topmost);
+        return;
+    }
+    // The native window's own flags change its stacking in place (on X11 the window
+    // manager's "above" state): it keeps its id and place and is not activated. Changing
+    // the widget's flags instead would re-create it.
+    window->setFlag(Qt::WindowStaysOnTopHint, topmost);
+    gadget_->overrideWindowFlags(window->flags());
 }
 
 void TrayMenu::restoreStayOnTop() {
@@ -154,13 +158,13 @@ void TrayMenu::openHelp() {
 
 void TrayMenu::openFeedback() {
     FeedbackWindow window(state_, services_.http);
-    window.exec();
+    dialogs::runModal(window);
 }
 
 void TrayMenu::openAbout() {
     AboutWindow window(state_, services_.shell, serviceHost(),
                        services_.files.folderOf(services_.files.executablePath()));
-    window.exec();
+    dialogs::runModal(window);
 }
 
 void TrayMenu::exitProgram() {

@@ -5,10 +5,18 @@
 #include <functional>
 #include <optional>
 
+class QDialog;
 class QWidget;
 
-// The font and colour dialogs of the program, through one seam that tests answer.
+// The font and colour dialogs of the program, through one seam that tests answer, and the way
+// every modal window of the program runs.
 namespace dialogs {
+
+// Shows `dialog` and returns its result once it has closed. It is modal as a Windows form
+// shown modally is: the windows on screen when it opens take no input until it closes, while
+// windows that appear later (an update notice) answer as usual. Qt's own modality would hold
+// those up too.
+int runModal(QDialog& dialog);
 
 struct FontChoice {
     QFont font;

@@ -1,5 +1,7 @@
 #include "ui/messagebox.h"
 
+#include "ui/dialogs.h"
+
 namespace messagebox {
 namespace {
 Responder& responder() {
@@ -16,7 +18,7 @@ QMessageBox::StandardButton show(const Request& request) {
     if (responder())
         return responder()(request);
     QMessageBox box(request.icon, request.title, request.text, request.buttons, request.parent);
-    return static_cast<QMessageBox::StandardButton>(box.exec());
+    return static_cast<QMessageBox::StandardButton>(dialogs::runModal(box));
 }
 
 } // namespace messagebox

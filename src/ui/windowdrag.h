@@ -37,15 +37,12 @@ inline void follow(DragRule& drag, QWidget* window, QWidget* sender, QPoint loca
 }
 
 // Hands a mouse press, move or release on `sender` to the window's handleMousePress,
-// handleMouseMove and handleMouseRelease. With `doubleClickIsPress`, the second press of a double
-// click counts as a press too, as it does on Windows. False for any other event.
-template <class Window>
-bool route(Window* window, QWidget* sender, QEvent* event, bool doubleClickIsPress = false) {
+// handleMouseMove and handleMouseRelease. Qt delivers the second press of a double click as a
+// double-click event and no press; it is a press all the same, as it is on Windows, so it
+// starts a drag (or opens a menu) like the first. False for any other event.
+template <class Window> bool route(Window* window, QWidget* sender, QEvent* event) {
     switch (event->type()) {
     case QEvent::MouseButtonDblClick:
-        if (!doubleClickIsPress)
-            return false;
-        [[fallthrough]];
     case QEvent::MouseButtonPress: {
         auto* e = static_cast<QMouseEvent*>(event);
         window->handleMousePress(sender, e->button(), e->position().toPoint());

@@ -21,6 +21,16 @@ int scaleDimension(int x, int dpi) {
     return mulDiv(x, dpi, 96);
 }
 
+ScreenBox outerBox(const OuterPlacement& placement, int defaultClientWidth, int defaultClientHeight,
+                   const FrameExtents& frame, const ScreenBox& workArea) {
+    ScreenBox outer;
+    outer.width = placement.width.value_or(defaultClientWidth + frame.left + frame.right);
+    outer.height = placement.height.value_or(defaultClientHeight + frame.top + frame.bottom);
+    outer.x = placement.left.value_or(workArea.x + workArea.width - outer.width);
+    outer.y = placement.top.value_or(workArea.y + workArea.height - outer.height);
+    return outer;
+}
+
 std::string errorReportText(const std::string& message) {
     if (!message.empty() && static_cast<unsigned char>(message.back()) > '.')
         return message + ".";

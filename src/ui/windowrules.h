@@ -19,6 +19,37 @@ int mulDiv(int a, int b, int c);
 // already ends in a character whose code is at most that of the full stop.
 std::string errorReportText(const std::string& message);
 
+// A rectangle on the screen, and the widths a window manager's frame adds on each side.
+struct ScreenBox {
+    int x = 0;
+    int y = 0;
+    int width = 0;
+    int height = 0;
+    bool operator==(const ScreenBox&) const = default;
+};
+struct FrameExtents {
+    int left = 0;
+    int top = 0;
+    int right = 0;
+    int bottom = 0;
+    bool operator==(const FrameExtents&) const = default;
+};
+
+// Where a window goes, as stored: each of its outer left, top, width and height (frame
+// included), or nothing for the default.
+struct OuterPlacement {
+    std::optional<int> left;
+    std::optional<int> top;
+    std::optional<int> width;
+    std::optional<int> height;
+};
+
+// The outer rectangle that the placement gives: the stored size, or the client's default
+// size plus the frame; the stored place, or the one that puts the outer right and bottom
+// edges on the work area's.
+ScreenBox outerBox(const OuterPlacement& placement, int defaultClientWidth, int defaultClientHeight,
+                   const FrameExtents& frame, const ScreenBox& workArea);
+
 // The drag rule of the program's windows: any button but the right one starts a drag, a
 // move while dragging shifts the window by the pointer's step since the last event, and any
 // release ends it. Points and positions are in screen coordinates.

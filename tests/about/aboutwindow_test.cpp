@@ -1,6 +1,7 @@
 #include "about/aboutwindow.h"
 #include "fixtures.h"
 #include "settings/appstate.h"
+#include "ui/dialogs.h"
 #include "widgettest.h"
 
 #include <QAction>
@@ -243,7 +244,7 @@ private slots:
             focused = QTest::qWaitFor([&] { return box_->okButton()->hasFocus(); });
             QTest::keyClick(box_->okButton(), Qt::Key_Escape);
         });
-        QCOMPARE(box_->exec(), int(QDialog::Rejected));
+        QCOMPARE(dialogs::runModal(*box_), int(QDialog::Rejected));
         QVERIFY(focused);
         QVERIFY(!box_->isVisible());
         QVERIFY(!box_->rainTimer()->isActive());
@@ -361,6 +362,72 @@ private slots:
         QTest::mouseMove(w, QPoint(1, 1));
         QTest::qWait(50);
         QCOMPARE(box_->frameGeometry().topLeft(), drags ? QPoint(210, 160) : QPoint(200, 150));
+    }
+
+    // OK and Info are no handles: no press on them moves the window, whichever mouse button
+    // and whether or not it is a double click's second press; they still work as buttons.
+    void theButtonsDragNothingAndStillWork() {
+        showAt(200, 150);
+        const QPoint at(5, 5);
+        // Outside the button, so that no release there is a click.
+        const QPoint away = at + QPoint(-30, 60);
+        for (QPushButton* button : {box_->okButton(), box_->infoButton()}) {
+            for (Qt::MouseButton b :
+                 {Qt::LeftButton, Qt::MiddleButton, Qt::RightButton, Qt::BackButton}) {
+                for (bool doubleClick : {false, true}) {
+                    if (doubleClick)
+                        QTest::mouseDClick(button, b, {}, at);
+                    else
+                        QTest::mousePress(button, b, {}, at);
+                    QVERIFY(!box_->drag().isDragging());
+                    QTest::mouseMove(button, away);
+                    QTest::mouseRelease(button, b, {}, away);
+                    QTest::qWait(20);
+                    QCOMPARE(box_->frameGeometry().topLeft(), QPoint(200, 150));
+                }
+            }
+        }
+        QVERIFY(box_->isVisible());
+
+        int opened = 0;
+        connect(box_->infoMenu(), &QMenu::aboutToShow, box_.get(), [&] {
+            ++opened;
+            QTimer::singleShot(0, box_->infoMenu(), &QMenu::close);
+        });
+        QTest::mouseClick(box_->infoButton(), Qt::LeftButton, {}, at);
+        QCOMPARE(opened, 1);
+        QTest::mouseClick(box_->okButton(), Qt::LeftButton, {}, at);
+        QVERIFY(!box_->isVisible());
+    }
+
+    // The letter grid covers the outer window, frame included, though the frame comes only
+    // once the window is on screen; the grid taken from it stays.
+    void theLetterGridIsTheOuterWindows() {
+        box_->rainTimer()->stop();
+        const QSize client = box_->size();
+        // Not yet framed: the client area is the whole window.
+        QCOMPARE(box_->rain().bitmapWidth(), client.width());
+        box_->fitRainToFrame(client);
+        QCOMPARE(box_->rain().bitmapWidth(), client.width());
+
+        // A frame of 4 pixels round a caption of 24, as a window manager might draw it.
+        const QSize outer = client + QSize(4 + 4, 24 + 4);
+        QVERIFY(outer.width() / 8 != client.width() / 8);
+        QVERIFY(outer.height() / 12 != client.height() / 12);
+        box_->fitRainToFrame(outer);
+        QCOMPARE(box_->rain().bitmapWidth(), outer.width());
+        QCOMPARE(box_->rain().bitmapHeight(), outer.height());
+        QCOMPARE(box_->rain().matrixWidth(), outer.width() / 8);
+        QCOMPARE(box_->rain().matrixHeight(), outer.height() / 12);
+        QCOMPARE(box_->rain().dropCount(), 2 * (outer.width() / 8));
+        QCOMPARE(box_->rain().stepCount(), 0);
+
+        box_->advanceRain();
+        box_->fitRainToFrame(outer + QSize(40, 40));
+        box_->fitRainToSize();
+        QCOMPARE(box_->rain().matrixWidth(), outer.width() / 8);
+        QCOMPARE(box_->rain().matrixHeight(), outer.height() / 12);
+        QCOMPARE(box_->rain().stepCount(), 1);
     }
 
     void theRainShowsInTheBorderUntilARepaintWipesIt() {

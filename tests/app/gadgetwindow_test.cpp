@@ -121,6 +121,43 @@ private slots:
         QCOMPARE(gadget_->frameGeometry().topLeft(), QPoint(300, 200));
     }
 
+    // Qt hands the second press of a double click over as a double-click event alone; it
+    // is a press all the same, on the window and on its wired elements.
+    void theSecondPressOfADoubleClickIsAPressToo() {
+        auto* label = new QLabel("C:", gadget_.get());
+        label->setGeometry(10, 10, 40, 20);
+        gadget_->wireMouse(label);
+        QMenu menu;
+        menu.addAction("Show &Form");
+        gadget_->setCommandMenu(&menu);
+        showAt(200, 150);
+
+        int step = 0;
+        for (QWidget* w : {static_cast<QWidget*>(label), static_cast<QWidget*>(gadget_.get())}) {
+            const QPoint at(5, 5);
+            QTest::mousePress(w, Qt::LeftButton, {}, at);
+            QTest::mouseRelease(w, Qt::LeftButton, {}, at);
+            QTest::mouseDClick(w, Qt::LeftButton, {}, at);
+            QVERIFY2(gadget_->drag().isDragging(), qPrintable(w->objectName()));
+            step += 10;
+            QTest::mouseMove(w, w->mapFromGlobal(w->mapToGlobal(at) + QPoint(10, 0)));
+            QTRY_COMPARE(gadget_->frameGeometry().topLeft(), QPoint(200 + step, 150));
+            QTest::mouseRelease(w, Qt::LeftButton, {}, at);
+            QVERIFY(!gadget_->drag().isDragging());
+
+            // The right button's second press opens the menu again, and drags nothing.
+            QTest::mousePress(w, Qt::RightButton, {}, at);
+            QTRY_VERIFY(menu.isVisible());
+            menu.close();
+            QTest::mouseRelease(w, Qt::RightButton, {}, at);
+            QTest::mouseDClick(w, Qt::RightButton, {}, at);
+            QTRY_VERIFY(menu.isVisible());
+            menu.close();
+            QTest::mouseRelease(w, Qt::RightButton, {}, at);
+            QVERIFY(!gadget_->drag().isDragging());
+        }
+    }
+
     void closingHidesTheWindowAndKeepsIt() {
         showAt(120, 130);
         const QPointer<GadgetWindow> alive(gadget_.get());

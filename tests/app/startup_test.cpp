@@ -74,8 +74,8 @@ private slots:
                      controller.gadget()->frameGeometry().height(),
                  work.height());
         QVERIFY(state.savePlacement);
-        // Start-up itself writes nothing; the first move afterwards does.
-        QApplication::processEvents();
+        // Start-up itself writes nothing, settling included; the first move afterwards does.
+        QTRY_VERIFY(!controller.gadget()->isSettling());
         QVERIFY(!QFile::exists(dir.filePath("settings.ini")));
         QVERIFY(!QFile::exists(dir.filePath("chk.tmp")));
         controller.gadget()->move(10, 20);

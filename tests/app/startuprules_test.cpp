@@ -1,4 +1,5 @@
 #include "app/startuprules.h"
+#include "platform/display.h"
 #include "platform/filesystem.h"
 
 #include <filesystem>
@@ -93,6 +94,32 @@ TEST(DecideDataFolder, UndeterminedUserFolderStartsAtTheRoot) {
     EXPECT_EQ(decideDataFolder("/nonexistent/bin", "OMBRANE", "Volumetta", files),
               "/OMBRANE/Volumetta/");
     EXPECT_EQ(files.created, (std::vector<std::string>{"/OMBRANE", "/OMBRANE/Volumetta"}));
+}
+
+TEST(DecideDisplay, XWheneverReachableElseOneLineWhy) {
+    const struct {
+        const char* name;
+        platform::DisplayFacts facts;
+        bool useXcb;
+        const char* refusalNames; // a word the refusal must hold; "" for none
+    } cases[] = {
+        {"chosen by the user", {true, "", false, true}, false, ""},
+        {"X desktop", {false, ":0", true, false}, true, ""},
+        {"Wayland with Xwayland", {false, ":1", true, true}, true, ""},
+        {"Wayland without X", {false, "", false, true}, false, "Xwayland"},
+        {"X display gone", {false, ":5", false, false}, false, ":5"},
+        {"no display at all", {false, "", false, false}, false, "DISPLAY"},
+    };
+    for (const auto& c : cases) {
+        const DisplayDecision decision = decideDisplay(c.facts);
+        EXPECT_EQ(decision.useXcb, c.useXcb) << c.name;
+        if (*c.refusalNames == 0) {
+            EXPECT_EQ(decision.refusal, "") << c.name;
+        } else {
+            EXPECT_NE(decision.refusal.find(c.refusalNames), std::string::npos) << c.name;
+            EXPECT_EQ(decision.refusal.find('\n'), std::string::npos) << c.name;
+        }
+    }
 }
 
 } // namespace

@@ -5,6 +5,7 @@
 
 #include <QLabel>
 #include <QSignalSpy>
+#include <set>
 
 namespace {
 
@@ -143,17 +144,91 @@ private slots:
         QCOMPARE(row(p, 2)->driveLabel()->font(), font);
     }
 
+    // The gadget's font is the labels'; the gauge writes its per cent in a font of its own
+    // (Tahoma, 11 design pixels), whatever the window's is or becomes.
+    void theGaugeKeepsItsOwnFontWhateverTheGadgets() {
+        Program plain;
+        Program styled;
+        for (Program* p : {&plain, &styled})
+            p->volumes.add("/", {100 * kGB, 58 * kGB, "", true});
+        styled.writeSettings("[Settings]\nFontname=DejaVu Serif\nFontsize=24\nFontstyle=7\n");
+        plain.start();
+        styled.start();
+
+        const QFont label = row(styled, 0)->driveLabel()->font();
+        QCOMPARE(label.family(), QString("DejaVu Serif"));
+        QVERIFY(label.pixelSize() > plain.dim(24));
+        QVERIFY(label.bold() && label.italic() && label.underline());
+        auto ownFont = [](const Program& p) {
+            const QFont gauge = row(p, 0)->gauge()->font();
+            return gauge.family() == "Tahoma" && gauge.pixelSize() == p.dim(11) && !gauge.bold() &&
+                   !gauge.italic() && !gauge.underline() && !gauge.strikeOut();
+        };
+        QVERIFY(ownFont(plain));
+        QVERIFY(ownFont(styled));
+        // The rows are laid out alike, and their gauges show the very same picture.
+        QCOMPARE(row(styled, 0)->geometry(), row(plain, 0)->geometry());
+        QCOMPARE(row(styled, 0)->gauge()->geometry(), row(plain, 0)->gauge()->geometry());
+        QCOMPARE(row(styled, 0)->gauge()->grab().toImage(),
+                 row(plain, 0)->gauge()->grab().toImage());
+
+        // A font given to the window later does not reach the gauges it has already.
+        QFont later("DejaVu Sans Mono");
+        later.setPixelSize(30);
+        later.setStrikeOut(true);
+        styled.gadget().setFont(later);
+        QVERIFY(ownFont(styled));
+        QCOMPARE(row(styled, 0)->gauge()->grab().toImage(),
+                 row(plain, 0)->gauge()->grab().toImage());
+    }
+
     void aRebuildThatChangesTheHeightStoresTheSize() {
         Program p;
         typicalMachine(p.volumes);
         p.start();
         QVERIFY(p.state.savePlacement);
+        // Once the window has settled where start-up put it, a size change is the user's.
+        QTRY_VERIFY(!p.controller->gadget()->isSettling());
         p.volumes.add("/media/usb", {kGB, 0, "", true});
         p.controller->refreshDrives();
         QCOMPARE(p.state.settingsFile->readString("Settings", "Height", ""),
                  std::to_string(p.controller->gadget()->frameGeometry().height()));
         QCOMPARE(p.state.settingsFile->readString("Settings", "Width", ""),
                  std::to_string(p.controller->gadget()->frameGeometry().width()));
+    }
+
+    // Mount points are no drive letters: a machine can have far more of them than the
+    // 26 letters, or any fixed number of rows.
+    void anyNumberOfVolumesGetsARowEach() {
+        constexpr int kVolumes = 1500;
+        Program p;
+        for (int i = 0; i < kVolumes; ++i)
+            p.volumes.add(QString("/srv/v%1").arg(i, 4, 10, QChar('0')).toStdString(),
+                          {100 * kGB, (i % 100) * kGB, "", true});
+        p.start();
+        const DriveRows& rows = p.controller->rows();
+        QCOMPARE(rows.count(), kVolumes);
+        QCOMPARE(rows.lastDriveCount(), kVolumes);
+        std::set<const DriveRow*> distinct;
+        for (int slot = 0; slot < kVolumes; ++slot) {
+            // Slot 0 is the bottom row, the last volume listed; the first refresh filled
+            // every row, the last ones built too.
+            const int listed = kVolumes - 1 - slot;
+            const DriveRow* r = row(p, slot);
+            QCOMPARE(r->driveRoot(), rows.driveList()[static_cast<std::size_t>(listed)]);
+            QCOMPARE(r->gauge()->progress(), 100 - listed % 100);
+            QCOMPARE(r->parentWidget(), p.controller->gadget());
+            distinct.insert(r);
+        }
+        QCOMPARE(distinct.size(), std::size_t{kVolumes});
+
+        // Most of them go: every old row goes with them.
+        p.volumes.roots.resize(2);
+        p.controller->refreshDrives();
+        QCOMPARE(rows.count(), 2);
+        QCOMPARE(p.controller->gadget()->findChildren<DriveRow*>().size(), qsizetype{2});
+        QCOMPARE(row(p, 0)->driveRoot(), std::string("/srv/v0001"));
+        QCOMPARE(p.controller->gadget()->height(), p.dim(100));
     }
 
     void aRowThatStopsAnsweringIsFadedAndSaysSinceWhen() {

@@ -17,8 +17,10 @@ for dpi in 96 120 144 192; do
   done
   [ "$w" -eq "$(muldiv 355 "$dpi")" ] && $rows_fit ||
     fail "${w}x$h at $dpi dpi: expected $(muldiv 355 "$dpi") wide and rows of 50 scaled"
-  [ $((x + w)) -eq 1280 ] && [ $((y + h)) -eq 800 ] || fail "place at $dpi dpi"
+  if [ "$E2E_PLACEMENT" = 1 ]; then
+    wait_until 30 "place at $dpi dpi: $(outer_geometry "$win"), work area $(work_area)" at_default_place "$win"
+  fi
   echo "$dpi dpi: ${w}x$h"
   stop_all
 done
-echo "PASS"
+echo "PASS [$E2E_DESKTOP]"

@@ -28,6 +28,7 @@ done
 [ -n "$helper" ] || fail "the update check did not start its request"
 
 read -r cx cy < <(tray_icon_centre)
+needs_input "Exit from the tray menu"
 open_menu "$program" "$cx" "$cy"
 started=$(date +%s%N)
 xdotool key x # E&xit
@@ -44,4 +45,4 @@ wait "$program" || status=$?
 unset 'E2E_PIDS[-1]'
 sleep 0.2
 [ -z "$(pgrep -f "^$WORK/bin/volumetta-fetch" || true)" ] || fail "the request helper outlived the program"
-echo "PASS: Exit mid-check ended the program in $elapsed ms, exit code 0, no helper left"
+echo "PASS [$E2E_DESKTOP]: Exit mid-check ended the program in $elapsed ms, exit code 0, no helper left"

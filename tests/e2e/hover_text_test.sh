@@ -34,4 +34,4 @@ total_text=$(sed -n 's/.*Total Size: \([^|]*\).*/\1/p' <<<"$hint")
 free_text=$(sed -n 's/.*Free Size: \([^|]*\).*/\1/p' <<<"$hint")
 [ "$total_text" = "$(shown "$size")" ] || fail "total '$total_text', df says $(shown "$size")"
 agree "$free_text" "$(shown "$avail")" || fail "free '$free_text', df says $(shown "$avail")"
-echo "PASS: df agrees ($(shown "$avail") free of $(shown "$size"))"
+echo "PASS [$E2E_DESKTOP]: df agrees ($(shown "$avail") free of $(shown "$size"))"

@@ -62,8 +62,11 @@ touch "$hang"
 wait_row '^No answer since [^|]+\|Used Size: 2\.93 MB'
 echo "hung: $(share_row)"
 read -r cx cy < <(tray_icon_centre)
-open_menu "$program" "$cx" "$cy"
-xdotool key Escape
+# The menu still opens: nothing waits on the share. (A desktop with no pointer cannot ask.)
+if [ "$E2E_INPUT" = 1 ]; then
+  open_menu "$program" "$cx" "$cy"
+  xdotool key Escape
+fi
 kill -0 "$program" || fail "the gadget ended while the share hung"
 
 rm -f "$hang"
@@ -75,8 +78,9 @@ wait_row '^No answer since'
 umount -l "$share"
 wait_row ''
 echo "gone after a lazy unmount"
+rm -f "$hang"
+needs_input "Exit from the tray menu"
 open_menu "$program" "$cx" "$cy"
 xdotool key x # E&xit
-rm -f "$hang"
 wait_exit_ok "$program"
-echo "PASS: a hung share froze nothing, recovered, and left with its mount"
+echo "PASS [$E2E_DESKTOP]: a hung share froze nothing, recovered, and left with its mount"

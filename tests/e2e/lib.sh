@@ -18,6 +18,7 @@ stop_all() {
     wait "${E2E_PIDS[i]}" 2>/dev/null || true
   done
   E2E_PIDS=()
+  E2E_SESSION_BUS=""
 }
 
 e2e_cleanup() {
@@ -26,14 +27,67 @@ e2e_cleanup() {
 }
 trap e2e_cleanup EXIT
 
+# The desktop a run meets (VOLUMETTA_E2E_DESKTOP):
+#   bare     a bare X server (Xvfb) with an XEmbed tray host (trayer)
+#   openbox  Xvfb with openbox, a window manager that frames windows, and trayer
+#   xfce     Xvfb with an XFCE session: a session bus, xfwm4 with its compositor on,
+#            xfce4-panel along the top (its status tray hosts StatusNotifierItems) and
+#            xfce4-notifyd for notifications
+#   wayland  weston (headless) with Xwayland, trayer on Xwayland
+E2E_DESKTOP=${VOLUMETTA_E2E_DESKTOP:-bare}
+case "$E2E_DESKTOP" in bare | openbox | xfce | wayland) ;; *) echo "unknown desktop $E2E_DESKTOP" >&2; exit 2 ;; esac
+E2E_HERE=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
+# What the desktop lets a run do. weston's headless backend has no seat: nothing can move
+# the pointer, press or type there. Its X window manager places X windows itself and
+# ignores where a client asks to be, and no window manager of its kind keeps windows above.
+E2E_INPUT=1
+E2E_PLACEMENT=1
+E2E_STACKING=1
+case "$E2E_DESKTOP" in
+  bare) E2E_STACKING=0 ;; # no window manager: nothing keeps a window above another
+  wayland) E2E_INPUT=0 E2E_PLACEMENT=0 E2E_STACKING=0 ;;
+esac
+# The program chooses its platform on Wayland unless the user did.
+[ -z "${QT_QPA_PLATFORM:-}" ] && unset QT_QPA_PLATFORM
+
+# needs_input <what follows>: on a desktop where nothing can press or type, the run ends
+# here as passed, saying which steps it left out.
+needs_input() {
+  if [ "$E2E_INPUT" != 1 ]; then
+    echo "PASS [$E2E_DESKTOP]: up to $1, which needs a pointer or keyboard this desktop lacks"
+    exit 0
+  fi
+}
+
 fail() {
-  echo "FAIL: $*" >&2
+  echo "FAIL [$E2E_DESKTOP]: $*" >&2
   exit 1
 }
 
-# start_display [dpi]: a virtual screen of 1280x800; with a dpi, the desktop's font
-# resolution (Xft.dpi) is set to it, as a desktop's display settings do.
-start_display() {
+# spawn <log name> <command...>: a desktop process in the background, stopped at the end.
+spawn() {
+  local name=$1
+  shift
+  "$@" >"$WORK/$name.log" 2>&1 &
+  E2E_PIDS+=($!)
+}
+
+# wait_until <tenths> <what> <command...>
+wait_until() {
+  local tenths=$1 what=$2
+  shift 2
+  for _ in $(seq "$tenths"); do
+    "$@" >/dev/null 2>&1 && return 0
+    sleep 0.1
+  done
+  fail "$what"
+}
+
+window_manager_running() {
+  xprop -root _NET_SUPPORTING_WM_CHECK | grep -q 'window id'
+}
+
+start_xvfb() {
   local fifo
   fifo=$(mktemp -u "$WORK/displayfd.XXXXXX")
   mkfifo "$fifo"
@@ -43,6 +97,63 @@ start_display() {
   read -r number <"$fifo"
   rm -f "$fifo"
   export DISPLAY=":$number"
+}
+
+start_session_bus() {
+  [ -n "${E2E_SESSION_BUS:-}" ] && return 0
+  eval "$(dbus-launch --sh-syntax)"
+  E2E_PIDS+=("$DBUS_SESSION_BUS_PID")
+  E2E_SESSION_BUS=1
+}
+
+# The desktop's own settings live apart from the program's.
+desktop_config() {
+  local config="$WORK/desktop-config"
+  mkdir -p "$config/xfce4/xfconf/xfce-perchannel-xml"
+  cp "$E2E_HERE/desktops/xfce4-panel.xml" "$E2E_HERE/desktops/xfwm4.xml" \
+    "$config/xfce4/xfconf/xfce-perchannel-xml/"
+  echo "$config"
+}
+
+start_xfce() {
+  local config
+  config=$(desktop_config)
+  # xfconfd, started by the bus on demand, reads the settings of the session's processes.
+  XDG_CONFIG_HOME="$config" start_session_bus
+  XDG_CONFIG_HOME="$config" spawn xfwm4 xfwm4 --compositor=on --sm-client-disable
+  wait_until 100 "xfwm4 did not start" window_manager_running
+  XDG_CONFIG_HOME="$config" spawn notifyd /usr/lib/x86_64-linux-gnu/xfce4/notifyd/xfce4-notifyd
+}
+
+start_wayland() {
+  export XDG_RUNTIME_DIR="$WORK/runtime"
+  mkdir -p -m 700 "$XDG_RUNTIME_DIR"
+  local socket="wayland-volumetta"
+  spawn weston weston --backend=headless-backend.so --use-pixman --width=1280 --height=800 \
+    --xwayland --socket="$socket" --idle-time=0 --debug
+  wait_until 100 "weston did not offer Xwayland" grep -q 'xserver listening on display' "$WORK/weston.log"
+  export WAYLAND_DISPLAY="$socket"
+  DISPLAY=$(sed -n 's/.*xserver listening on display \(:[0-9]*\).*/\1/p' "$WORK/weston.log" | head -n 1)
+  export DISPLAY
+  wait_until 100 "Xwayland did not answer" xprop -root
+}
+
+# start_display [dpi]: the run's desktop, with a screen of 1280x800; with a dpi, the
+# desktop's font resolution (Xft.dpi) is set to it, as a desktop's display settings do.
+start_display() {
+  case "$E2E_DESKTOP" in
+    bare) start_xvfb ;;
+    openbox)
+      start_xvfb
+      spawn openbox openbox --sm-disable
+      wait_until 100 "openbox did not start" window_manager_running
+      ;;
+    xfce)
+      start_xvfb
+      start_xfce
+      ;;
+    wayland) start_wayland ;;
+  esac
   if [ -n "${1:-}" ]; then
     echo "Xft.dpi: $1" | xrdb -nocpp -merge
   fi
@@ -52,15 +163,46 @@ start_display() {
 # view of the program (tests/e2e/rows.py) can be read; the program needs
 # QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1.
 start_accessibility() {
-  eval "$(dbus-launch --sh-syntax)"
-  E2E_PIDS+=("$DBUS_SESSION_BUS_PID")
+  start_session_bus
   /usr/libexec/at-spi-bus-launcher --launch-immediately >/dev/null 2>&1 &
   E2E_PIDS+=($!)
 }
 
+# start_tray_host: the desktop's tray; on XFCE the panel that holds it.
 start_tray_host() {
-  trayer --edge top --align right --widthtype request --height 24 >/dev/null 2>&1 &
-  E2E_PIDS+=($!)
+  if [ "$E2E_DESKTOP" = xfce ]; then
+    XDG_CONFIG_HOME="$WORK/desktop-config" spawn panel xfce4-panel --disable-wm-check
+    wait_until 100 "the panel's status tray did not start" dbus-send --session --print-reply \
+      --dest=org.freedesktop.DBus /org/freedesktop/DBus org.freedesktop.DBus.GetNameOwner \
+      string:org.kde.StatusNotifierWatcher
+    wait_until 100 "the panel did not take its strip" panel_strut_set
+    sleep 0.5
+    screen_shot "$WORK/tray-before.png"
+    return 0
+  fi
+  spawn trayer trayer --edge top --align right --widthtype request --height 24
+  wait_until 100 "trayer did not start" /usr/bin/python3 "$E2E_HERE/xquery.py" tray-owner
+}
+
+panel_strut_set() {
+  [ "$(work_area)" != "0 0 1280 800" ]
+}
+
+# work_area: "x y width height" of the desktop's work area (the screen without panels).
+work_area() {
+  local area
+  area=$(xprop -root _NET_WORKAREA 2>/dev/null | sed -n 's/.* = //p' | tr -d ' ' | cut -d, -f1-4 | tr , ' ')
+  echo "${area:-0 0 1280 800}"
+}
+
+# screen_shot <file>: the whole screen as the user sees it.
+screen_shot() {
+  if [ "$E2E_DESKTOP" = wayland ]; then
+    (cd "$WORK" && rm -f wayland-screenshot-*.png && weston-screenshooter >/dev/null 2>&1 &&
+      mv wayland-screenshot-*.png "$1")
+  else
+    import -window root "$1"
+  fi
 }
 
 # install_program <folder>: the built program, as a user would have it in that folder.
@@ -100,6 +242,23 @@ geometry() {
     /^  Width/ {w=$NF} /^  Height/ {h=$NF} END {print x, y, w, h}'
 }
 
+# outer_geometry <window>: "x y width height" of the window with the frame the window
+# manager gave it, as the user sees it and as settings.ini holds it.
+outer_geometry() {
+  local x y w h l r t b
+  read -r x y w h < <(geometry "$1")
+  read -r l r t b < <(/usr/bin/python3 "$E2E_HERE/xquery.py" frame "$1")
+  echo "$((x - l)) $((y - t)) $((w + l + r)) $((h + t + b))"
+}
+
+# at_default_place <window>: the outer right and bottom edges lie on the work area's.
+at_default_place() {
+  local x y w h ax ay aw ah
+  read -r x y w h < <(outer_geometry "$1")
+  read -r ax ay aw ah < <(work_area)
+  [ $((x + w)) -eq $((ax + aw)) ] && [ $((y + h)) -eq $((ay + ah)) ]
+}
+
 # ini_value <file> <key>: a key's value in the Settings section, or nothing.
 ini_value() {
   [ -f "$1" ] || return 0
@@ -129,14 +288,30 @@ drag_window() {
   xdotool mouseup 1
 }
 
-# tray_icon_centre: "x y" of the program's icon in the tray host's panel (a small window of
-# the program's own class), waiting for it to be embedded.
+# tray_icon_centre: "x y" of the program's icon in the tray, waiting for it to show. In an
+# XEmbed tray it is a small window of the program's own class; in the panel's status tray
+# it is what appeared on the panel since the tray host started.
 tray_icon_centre() {
+  if [ "$E2E_DESKTOP" = xfce ]; then
+    local box=""
+    for _ in $(seq 50); do
+      screen_shot "$WORK/tray-now.png"
+      box=$(convert "$WORK/tray-before.png" "$WORK/tray-now.png" -crop 1280x30+0+0 +repage \
+        -compose difference -composite -threshold 10% -trim -format '%w %h %X %Y' info: 2>/dev/null) || true
+      read -r bw bh bx by <<<"${box:-0 0 +0 +0}"
+      if [ "$bw" -gt 4 ] && [ "$bw" -le 64 ] && [ "$bh" -le 64 ]; then
+        echo "$((${bx#+} + bw / 2)) $((${by#+} + bh / 2))"
+        return 0
+      fi
+      sleep 0.1
+    done
+    fail "no tray icon on the panel"
+  fi
   local icon=""
   for _ in $(seq 50); do
     icon=$(xwininfo -root -tree | awk '/"Volumetta": \("volumetta"/ {
         if (match($0, /[0-9]+x[0-9]+\+/)) { split(substr($0, RSTART, RLENGTH - 1), s, "x");
-          if (s[1] <= 64 && s[2] <= 64) { print $1; exit } } }')
+          if (s[1] <= 64 && s[2] <= 64) { print $1; exit } } }') || true
     [ -n "$icon" ] && break
     sleep 0.1
   done
@@ -146,16 +321,35 @@ tray_icon_centre() {
   echo "$((ix + iw / 2)) $((iy + ih / 2))"
 }
 
-# open_menu <pid> <x> <y>: right-clicks the tray icon and waits for the menu.
+# open_menu <pid> <x> <y>: right-clicks the tray icon and waits for the menu (a window of
+# the program's own, or of the panel that shows the menu of a StatusNotifierItem).
 open_menu() {
   local before
-  before=$(xdotool search --onlyvisible --pid "$1" 2>/dev/null | wc -l)
+  before=$(/usr/bin/python3 "$E2E_HERE/xquery.py" viewable)
   xdotool mousemove "$2" "$3" click 3
   for _ in $(seq 50); do
-    [ "$(xdotool search --onlyvisible --pid "$1" 2>/dev/null | wc -l)" -gt "$before" ] && return 0
+    [ "$(/usr/bin/python3 "$E2E_HERE/xquery.py" viewable)" -gt "$before" ] && sleep 0.2 && return 0
     sleep 0.1
   done
   fail "the menu did not open"
+}
+
+# watch_notifications: records what programs ask the desktop's notification service to
+# show, in $WORK/notifications.log.
+watch_notifications() {
+  spawn notifications dbus-monitor --session \
+    "type='method_call',interface='org.freedesktop.Notifications',member='Notify'"
+  sleep 0.3
+}
+
+# window_above <window>: the window manager keeps the window above others.
+window_above() {
+  xprop -id "$1" _NET_WM_STATE | grep -q _NET_WM_STATE_ABOVE
+}
+
+# active_window: the window the window manager has given the focus, or nothing.
+active_window() {
+  xprop -root _NET_ACTIVE_WINDOW 2>/dev/null | sed -n 's/.*window id # //p'
 }
 
 # window_opacity <window>: the opacity the window asks for, 0 to 255 (255 when it asks none).

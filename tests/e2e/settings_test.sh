@@ -27,16 +27,32 @@ start_program "$WORK/bin" env HOME="$WORK/home" XDG_CONFIG_HOME="$WORK/home/.con
 program=${E2E_PIDS[-1]}
 win=$(gadget_window)
 
-read -r x y w h < <(geometry "$win")
-[ "$x $y $w $h" = "100 120 420 240" ] || fail "came up at $x,$y ${w}x$h"
+sleep 1 # settled where the window manager framed it
+read -r x y w h < <(outer_geometry "$win")
+if [ "$E2E_PLACEMENT" = 1 ]; then
+  [ "$x $y $w $h" = "100 120 420 240" ] || fail "came up at $x,$y ${w}x$h"
+else
+  [ "$w $h" = "420 240" ] || fail "came up ${w}x$h"
+fi
 [ "$(window_opacity "$win")" -eq 128 ] || fail "opacity $(window_opacity "$win")"
 sleep 0.5 # painted
 [ "$(pixel "$win" 2 2)" = "255,255,0" ] || fail "background $(pixel "$win" 2 2)"
 # The first gauge's bar starts after the label column (a fifth of the width) and margins.
 [ "$(pixel "$win" 96 5)" = "255,0,0" ] || fail "bar $(pixel "$win" 96 5)"
 [ -n "$artifacts" ] && mkdir -p "$artifacts" && import -window "$win" "$artifacts/gadget-from-settings.png"
+if [ "$E2E_DESKTOP" = xfce ]; then
+  # Under the compositor the screen shows the yellow window half over the black desktop.
+  read -r cx0 cy0 _ _ < <(geometry "$win")
+  screen_shot "$WORK/screen.png"
+  blend=$(convert "$WORK/screen.png" -depth 8 -format "%[fx:int(255*p{$((cx0 + 2)),$((cy0 + 2))}.r)],%[fx:int(255*p{$((cx0 + 2)),$((cy0 + 2))}.g)],%[fx:int(255*p{$((cx0 + 2)),$((cy0 + 2))}.b)]" info:)
+  IFS=, read -r br bg bb <<<"$blend"
+  [ "$br" -ge 120 ] && [ "$br" -le 136 ] && [ "$bg" -ge 120 ] && [ "$bg" -le 136 ] && [ "$bb" -le 8 ] ||
+    fail "the screen shows $blend where yellow at 128 over black blends to about 128,128,0"
+  [ -n "$artifacts" ] && screen_shot "$artifacts/translucent-gadget.png"
+fi
 
 read -r cx cy < <(tray_icon_centre)
+needs_input "the settings window"
 open_menu "$program" "$cx" "$cy"
 xdotool key Down Down Return # Show Form, Settings...
 settings=""
@@ -59,4 +75,4 @@ done
 [ "$(window_opacity "$win")" -eq 102 ] || fail "opacity after the slider $(window_opacity "$win")"
 grep -q '^; kept as the user left it' "$WORK/bin/settings.ini" || fail "the comment was lost"
 [ -n "$artifacts" ] && import -window "$settings" "$artifacts/settings-window.png"
-echo "PASS: stored look applied, slider stored"
+echo "PASS [$E2E_DESKTOP]: stored look applied, slider stored"

@@ -31,14 +31,19 @@ appeared=$(date +%s%N)
 echo "notice after $(((appeared - started) / 1000000)) ms"
 
 # Its right edge and top 5 pixels inside the primary screen (1280 wide), at its design size.
+# A window manager that keeps windows off a panel along the top (xfwm4) puts it just below.
 read -r x y w h < <(geometry "$notice")
 [ "$w" -eq 320 ] && [ "$h" -eq 68 ] || fail "notice size ${w}x$h"
-[ $((x + w)) -eq 1275 ] && [ "$y" -eq 5 ] || fail "notice at $x,$y"
+read -r _ area_top _ _ < <(work_area)
+if [ "$E2E_PLACEMENT" = 1 ]; then
+  [ $((x + w)) -eq 1275 ] && { [ "$y" -eq 5 ] || [ "$y" -eq $((area_top + 1)) ]; } ||
+    fail "notice at $x,$y (work area from $area_top down)"
+fi
 
 sleep 0.5 # past the grow animation
 mkdir -p "$artifacts"
 shot="$artifacts/update_notice.png"
-import -window root "$shot"
+screen_shot "$shot"
 echo "Screenshot: $shot"
 
 # What the service was told, and what the program keeps of it.
@@ -60,4 +65,4 @@ shown=$(((gone - appeared) / 1000000))
 # "at once" and "never".
 [ "$shown" -ge 9000 ] && [ "$shown" -le 16000 ] || fail "the notice was shown for $shown ms"
 xdotool search --onlyvisible --name '^OMBRANE - Volumetta$' >/dev/null || fail "the gadget window went too"
-echo "PASS: notice shown for $shown ms"
+echo "PASS [$E2E_DESKTOP]: notice shown for $shown ms"

@@ -144,7 +144,6 @@ private slots:
         Window w;
         FeedbackWindow& f = w.window;
         QCOMPARE(f.windowTitle(), QString("Volumetta feedback"));
-        QVERIFY(f.isModal());
         QCOMPARE(f.size(), QSize(dim(525), dim(326)));
         QCOMPARE(f.minimumSize(), f.maximumSize());
         QVERIFY(!(f.windowFlags() & (Qt::WindowMinimizeButtonHint | Qt::WindowMaximizeButtonHint)));

@@ -164,6 +164,36 @@ private slots:
         QVERIFY(shell_.opened.empty());
     }
 
+    // The close button is no handle: no press on it moves the notice, whichever mouse
+    // button and whether or not it is a double click's second press; a click still closes.
+    void theCloseButtonDragsNothingAndCloses() {
+        const auto notice = make();
+        QTRY_VERIFY(shown(*notice));
+        notice->move(400, 300);
+        QTRY_COMPARE(notice->pos(), QPoint(400, 300));
+        QPushButton* button = notice->closeButton();
+        const QPoint at(5, 5);
+        // Outside the button, so that no release there is a click.
+        const QPoint away = at + QPoint(-30, 20);
+        for (Qt::MouseButton b :
+             {Qt::LeftButton, Qt::MiddleButton, Qt::RightButton, Qt::BackButton}) {
+            for (bool doubleClick : {false, true}) {
+                if (doubleClick)
+                    QTest::mouseDClick(button, b, {}, at);
+                else
+                    QTest::mousePress(button, b, {}, at);
+                QVERIFY(!notice->drag().isDragging());
+                QTest::mouseMove(button, away);
+                QTest::mouseRelease(button, b, {}, away);
+                QTest::qWait(20);
+                QCOMPARE(notice->pos(), QPoint(400, 300));
+                QVERIFY(notice->isVisible());
+            }
+        }
+        QTest::mouseClick(button, Qt::LeftButton, {}, at);
+        QVERIFY(!notice->isVisible());
+    }
+
     void theLinkColourFollowsThePointer() {
         const auto notice = make();
         QTRY_VERIFY(shown(*notice));

@@ -1,12 +1,16 @@
 #include "online/service.h"
+#include "online/updatenotice.h"
 #include "program.h"
 #include "settings/settingswindow.h"
 #include "ui/application.h"
+#include "ui/dialogs.h"
 #include "widgettest.h"
 
+#include <QDialog>
 #include <QDir>
 #include <QFile>
 #include <QMenu>
+#include <QPushButton>
 #include <QSystemTrayIcon>
 #include <QTimer>
 
@@ -21,6 +25,28 @@ private:
         menu->popup(QPoint(100, 100));
         QVERIFY(QTest::qWaitForWindowExposed(menu));
         QTest::mouseClick(menu, Qt::LeftButton, {}, menu->actionGeometry(item).center());
+    }
+
+    // The modal window on screen, if there is one.
+    static QDialog* shownDialog() {
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (auto* dialog = qobject_cast<QDialog*>(w); dialog && dialog->isVisible())
+                return dialog;
+        return nullptr;
+    }
+    // Mouse input as the window system delivers it, so that whatever holds a window up
+    // stands in its way.
+    static void pressOnScreen(QWidget* w, QPoint local) {
+        QTest::mousePress(w->window()->windowHandle(), Qt::LeftButton, {},
+                          w->mapTo(w->window(), local));
+    }
+    static void releaseOnScreen(QWidget* w, QPoint local) {
+        QTest::mouseRelease(w->window()->windowHandle(), Qt::LeftButton, {},
+                            w->mapTo(w->window(), local));
+    }
+    static void clickOnScreen(QWidget* w) {
+        QTest::mouseClick(w->window()->windowHandle(), Qt::LeftButton, {},
+                          w->mapTo(w->window(), w->rect().center()));
     }
 
     std::unique_ptr<Program> program_;
@@ -197,29 +223,78 @@ private slots:
         QDir().rmdir(program_->settingsPath());
     }
 
-    void feedbackAndAboutOpenTheirModalWindows_data() {
+    // A modal window holds up the windows that were on screen when it opened, as Windows
+    // has it, and only those: an update notice that comes while it is open answers clicks.
+    void aModalWindowHoldsUpOnlyTheWindowsThatWereThere_data() {
         QTest::addColumn<QString>("item");
         QTest::addColumn<QString>("caption");
         QTest::newRow("feedback") << "feedbackAction"
                                   << "Volumetta feedback";
         QTest::newRow("about") << "aboutAction"
                                << "About Volumetta";
+        QTest::newRow("a colour dialog of the settings") << "settingsAction"
+                                                         << "Select Color";
     }
-    void feedbackAndAboutOpenTheirModalWindows() {
+    void aModalWindowHoldsUpOnlyTheWindowsThatWereThere() {
         QFETCH(QString, item);
         QFETCH(QString, caption);
         program_->start();
+        GadgetWindow& gadget = program_->gadget();
+        QVERIFY(QTest::qWaitForWindowExposed(&gadget));
+        SettingsWindow* settings = nullptr;
+        if (item == "settingsAction") {
+            program_->controller->tray().settingsAction()->trigger();
+            settings = program_->controller->tray().settingsWindows().back().get();
+            QVERIFY(QTest::qWaitForWindowExposed(settings));
+        }
+
         QString seen;
-        // The window is modal: look at it and close it from inside its own loop.
-        QTimer::singleShot(200, [&seen] {
-            if (QWidget* modal = QApplication::activeModalWidget()) {
-                seen = modal->windowTitle();
-                modal->close();
+        bool noticeAnswered = false;
+        bool gadgetHeldUp = false;
+        bool settingsHeldUp = false;
+        QTimer::singleShot(0, [&] {
+            QWidget* modal = nullptr;
+            if (!QTest::qWaitFor([&] { return (modal = shownDialog()) != nullptr; }))
+                return;
+            seen = modal->windowTitle();
+            // The gadget was there: a press on it starts no drag.
+            pressOnScreen(&gadget, QPoint(20, 20));
+            gadgetHeldUp = !gadget.drag().isDragging();
+            releaseOnScreen(&gadget, QPoint(20, 20));
+            if (settings) {
+                // Its font button would ask for a font (here, of a stand-in for the dialog).
+                int asked = 0;
+                dialogs::setFontResponder([&asked](const dialogs::FontChoice&) {
+                    ++asked;
+                    return std::optional<dialogs::FontChoice>();
+                });
+                clickOnScreen(settings->fontButton());
+                dialogs::setFontResponder({});
+                settingsHeldUp = asked == 0;
             }
+            // The notice came later: its close button closes it.
+            UpdateNotice notice("Volumetta", "2.1", "https://www.ombrane.example/d/",
+                                "http://www.ombrane.example/", program_->shell);
+            if (QTest::qWaitFor([&] { return notice.isVisible() && notice.mask().isEmpty(); })) {
+                clickOnScreen(notice.closeButton());
+                noticeAnswered = !notice.isVisible();
+            }
+            modal->close();
         });
-        program_->controller->tray().commandMenu()->findChild<QAction*>(item)->trigger();
+        if (settings)
+            settings->editBackgroundColor();
+        else
+            program_->controller->tray().commandMenu()->findChild<QAction*>(item)->trigger();
+
         QCOMPARE(seen, caption);
-        QVERIFY(QApplication::activeModalWidget() == nullptr);
+        QVERIFY(noticeAnswered);
+        QVERIFY(gadgetHeldUp);
+        QVERIFY(!settings || settingsHeldUp);
+        QVERIFY(!shownDialog());
+        // Closed, it lets them go again.
+        pressOnScreen(&gadget, QPoint(20, 20));
+        QVERIFY(gadget.drag().isDragging());
+        releaseOnScreen(&gadget, QPoint(20, 20));
     }
 
     void exitEndsTheProgramAlsoWithTheWindowHidden() {

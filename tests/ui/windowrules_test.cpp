@@ -38,6 +38,31 @@ TEST(ErrorReportText, AddsAFullStopUnlessTheLastCharacterIsAtMostOne) {
         EXPECT_EQ(errorReportText(c.in), c.out);
 }
 
+TEST(OuterBox, TheFrameCountsInPlaceAndSize) {
+    const ScreenBox screen{0, 0, 1280, 800};
+    const ScreenBox panelOnTop{0, 30, 1280, 770};
+    const FrameExtents none;
+    const FrameExtents openbox{1, 20, 1, 5};
+    const struct {
+        const char* name;
+        OuterPlacement placement;
+        FrameExtents frame;
+        ScreenBox workArea;
+        ScreenBox expected;
+    } cases[] = {
+        {"default, no frame", {}, none, screen, {925, 738, 355, 62}},
+        {"default, framed", {}, openbox, screen, {923, 713, 357, 87}},
+        {"a panel takes the top strip", {}, openbox, panelOnTop, {923, 713, 357, 87}},
+        {"a panel on the left", {}, none, {40, 0, 1240, 800}, {925, 738, 355, 62}},
+        {"a panel at the bottom", {}, none, {0, 0, 1280, 770}, {925, 708, 355, 62}},
+        {"stored size is outer", {{}, {}, 400, 300}, openbox, screen, {880, 500, 400, 300}},
+        {"stored place is outer", {100, -20, {}, {}}, openbox, screen, {100, -20, 357, 87}},
+        {"all stored", {5, 6, 400, 300}, openbox, panelOnTop, {5, 6, 400, 300}},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(outerBox(c.placement, 355, 62, c.frame, c.workArea), c.expected) << c.name;
+}
+
 TEST(DragRule, StepsAreRelativeToTheLastPointerPosition) {
     DragRule drag;
     EXPECT_FALSE(drag.move({10, 10}, {100, 100})) << "no drag before a press";
