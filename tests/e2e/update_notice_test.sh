@@ -36,7 +36,7 @@ read -r x y w h < <(geometry "$notice")
 [ "$w" -eq 320 ] && [ "$h" -eq 68 ] || fail "notice size ${w}x$h"
 read -r _ area_top _ _ < <(work_area)
 if [ "$E2E_PLACEMENT" = 1 ]; then
-  [ $((x + w)) -eq 1275 ] && { [ "$y" -eq 5 ] || [ "$y" -eq $((area_top + 1)) ]; } ||
+  [ $((x + w)) -eq 1275 ] && { [ "$y" -eq 5 ] || [ "$y" -eq "$area_top" ]; } ||
     fail "notice at $x,$y (work area from $area_top down)"
 fi
 

@@ -70,16 +70,10 @@ colour_pixels() {
     -format '%[fx:round(mean*w*h)]' info:
 }
 
-# menu_geometry: "x y width height" of the program's open menu (a shown window of its own
-# bigger than the tray icon's), or nothing.
+# menu_geometry: "x y width height" of the open tray menu (a popup window, the program's
+# own or the panel's for a StatusNotifierItem), or nothing.
 menu_geometry() {
-  local id x y w h
-  for id in $(xdotool search --onlyvisible --pid "$program" 2>/dev/null); do
-    [ "$(xdotool getwindowname "$id")" = Volumetta ] || continue
-    read -r x y w h < <(geometry "$id")
-    [ "$w" -gt 64 ] && echo "$x $y $w $h" && return 0
-  done
-  return 0
+  /usr/bin/python3 "$E2E_HERE/xquery.py" menu
 }
 
 # open_tray_menu: right-clicks the tray icon until its menu shows. A click that comes a
@@ -126,15 +120,19 @@ tray_menu_shot() {
 # --- First start, no settings anywhere.
 run_program
 win=$(gadget_window)
-read -r x y w h < <(geometry "$win")
-[ $((x + w)) -eq 1280 ] && [ $((y + h)) -eq 800 ] || fail "first place $x,$y ${w}x$h, not bottom right"
+if [ "$E2E_PLACEMENT" = 1 ]; then
+  wait_until 30 "first place $(outer_geometry "$win"), not the work area's bottom right" at_default_place "$win"
+fi
+sleep 1 # settled where the window manager framed it
+read -r x y w h < <(outer_geometry "$win")
 shot gadget "$win"
 [ ! -e "$settings_ini" ] || fail "start-up wrote settings"
+needs_input "the first drag"
 
 # --- Drag it to the top left, clear of the windows that open in the middle of the screen
 # (the pictures of its bars are taken from the screen); the place lands in settings.ini.
 drag_window "$win" -850 -650
-read -r dx dy _ _ < <(geometry "$win")
+read -r dx dy _ _ < <(outer_geometry "$win")
 [ "$dx $dy" = "$((x - 850)) $((y - 650))" ] || fail "at $dx,$dy after the drag"
 wait_for_value "$settings_ini" Left "$dx"
 wait_for_value "$settings_ini" Top "$dy"
@@ -147,7 +145,9 @@ for _ in $(seq 20); do
   [ "$nw $nh" = "320 68" ] && break
   sleep 0.05
 done
-[ "$nw $nh" = "320 68" ] && [ $((nx + nw)) -eq 1275 ] && [ "$ny" -eq 5 ] ||
+# A window manager that keeps windows off a panel along the top puts it just below.
+read -r _ area_top _ _ < <(work_area)
+[ "$nw $nh" = "320 68" ] && [ $((nx + nw)) -eq 1275 ] && { [ "$ny" -eq 5 ] || [ "$ny" -eq "$area_top" ]; } ||
   fail "notice at $nx,$ny ${nw}x$nh"
 sleep 0.2 # its contents painted after the last growing step
 shot update-notice "$notice"
@@ -187,9 +187,11 @@ window_gone '^Settings$'
 open_tray_menu
 xdotool key Down Down Down Return # Show Form, Settings..., Stay On Top
 wait_for_value "$settings_ini" StayOnTop 1
-win=$(gadget_window) # a window that changes its stacking is made anew
-xprop -id "$win" _NET_WM_STATE | grep -q _NET_WM_STATE_ABOVE || fail "not kept on top"
-read -r tx ty _ _ < <(geometry "$win")
+[ "$(gadget_window)" = "$win" ] || fail "Stay On Top made the window anew"
+if [ "$E2E_STACKING" = 1 ]; then
+  wait_until 30 "not kept on top" window_above "$win"
+fi
+read -r tx ty _ _ < <(outer_geometry "$win")
 [ "$tx $ty" = "$dx $dy" ] || fail "moved to $tx,$ty when put on top"
 shot stay-on-top
 
@@ -232,9 +234,11 @@ shot exited
 # --- Second start: where it was left, on top, in the chosen colour.
 run_program
 win=$(gadget_window)
-read -r sx sy sw sh < <(geometry "$win")
-[ "$sx $sy $sw $sh" = "$dx $dy $w $h" ] || fail "second start at $sx,$sy ${sw}x$sh, left at $dx,$dy ${w}x$h"
-xprop -id "$win" _NET_WM_STATE | grep -q _NET_WM_STATE_ABOVE || fail "not on top after a restart"
+wait_until 30 "second start at $(outer_geometry "$win"), left at $dx,$dy ${w}x$h" \
+  test "$(outer_geometry "$win")" = "$dx $dy $w $h"
+if [ "$E2E_STACKING" = 1 ]; then
+  wait_until 30 "not on top after a restart" window_above "$win"
+fi
 bars_in_colour "a restart"
 shot second-start
-echo "PASS: walk-through; screenshots in $artifacts"
+echo "PASS [$E2E_DESKTOP]: walk-through; screenshots in $artifacts"

@@ -3,6 +3,7 @@
 #   xquery.py tray-owner          exits 0 when an XEmbed tray host owns the tray selection
 #   xquery.py viewable            the number of viewable top-level windows
 #   xquery.py frame <window>      "left right top bottom" of the window manager's frame
+#   xquery.py menu                "x y width height" of the open popup menu, if any
 import sys
 
 from Xlib import X, display
@@ -16,6 +17,16 @@ elif command == "viewable":
     root = d.screen().root
     print(sum(1 for w in root.query_tree().children
               if w.get_attributes().map_state == X.IsViewable))
+elif command == "menu":
+    # A menu is a popup (override-redirect) window taller than a tooltip.
+    for w in reversed(d.screen().root.query_tree().children):
+        a = w.get_attributes()
+        if a.map_state != X.IsViewable or not a.override_redirect:
+            continue
+        g = w.get_geometry()
+        if g.width > 64 and g.height > 100:
+            print(g.x, g.y, g.width, g.height)
+            break
 elif command == "frame":
     window = d.create_resource_object("window", int(sys.argv[2], 0))
     extents = window.get_full_property(d.intern_atom("_NET_FRAME_EXTENTS"), X.AnyPropertyType)
