@@ -169,6 +169,49 @@ private slots:
         QTRY_COMPARE(gadget_->frameGeometry().topLeft(), QPoint(120, 130));
     }
 
+    void aPlacedWindowSettlesWithoutWritingAndComesBackWhereItWas() {
+        state_->savePlacement = true;
+        gadget_->placeOuter({100, 120, 400, 300});
+        QVERIFY(gadget_->isSettling());
+        gadget_->show();
+        QTRY_VERIFY(!gadget_->isSettling());
+        QCOMPARE(gadget_->frameGeometry(), QRect(100, 120, 400, 300));
+        QVERIFY2(!QFile::exists(settingsPath()), "settling wrote the file");
+
+        // Shown again after hiding, it settles where it was, and that is no user's move.
+        gadget_->move(130, 140);
+        QTRY_COMPARE(stored("Left"), std::string("130"));
+        QFile::remove(settingsPath());
+        gadget_->hide();
+        gadget_->show();
+        QTRY_VERIFY(!gadget_->isSettling());
+        QCOMPARE(gadget_->frameGeometry(), QRect(130, 140, 400, 300));
+        QVERIFY(!QFile::exists(settingsPath()));
+
+        // A press ends settling at once: from there on the user moves the window.
+        gadget_->placeOuter({});
+        QVERIFY(gadget_->isSettling());
+        QTest::mousePress(gadget_.get(), Qt::LeftButton, {}, QPoint(5, 5));
+        QVERIFY(!gadget_->isSettling());
+        QTest::mouseRelease(gadget_.get(), Qt::LeftButton, {}, QPoint(5, 5));
+        gadget_->move(150, 160);
+        QTRY_COMPARE(stored("Left"), std::string("150"));
+    }
+
+    void aFontSizeOfNothingOrLessIsTheDesignSize_data() {
+        QTest::addColumn<int>("points");
+        QTest::newRow("zero") << 0;
+        QTest::newRow("negative") << -12;
+    }
+    void aFontSizeOfNothingOrLessIsTheDesignSize() {
+        QFETCH(int, points);
+        const int design = gadget_->font().pixelSize();
+        gadget_->setFontSize(24);
+        QVERIFY(gadget_->font().pixelSize() > design);
+        gadget_->setFontSize(points);
+        QCOMPARE(gadget_->font().pixelSize(), design);
+    }
+
     void placeAndSizeAreStoredOnlyWhileSavePlacementIsSet() {
         showAt(100, 100);
         gadget_->move(140, 150);
