@@ -11,6 +11,7 @@
 #include "platform/statestore.h"
 #include "settings/appstate.h"
 #include "settings/settingvalues.h"
+#include "settings/volumechoice.h"
 #include "tray/traymenu.h"
 #include "ui/application.h"
 #include "ui/colors.h"
@@ -80,6 +81,7 @@ void AppController::startUp() {
                                          state_.productName, services_.files);
     state_.settingsFile =
         std::make_unique<SettingsFile>(state_.dataFolder + "settings.ini", services_.profiles);
+    state_.volumeChoice = readVolumeChoice(*state_.settingsFile);
 
     state_.gaugeForeColor = 10708548;
     state_.gaugeBackColor = 16777215;

@@ -63,7 +63,7 @@ public:
     UpdateNotice* updateNotice() const { return updateNotice_.get(); }
 
     // The once-a-second refresh of the drive list, the gauges and their hover texts.
-    void refreshDrives();
+    void refreshDrives() override;
     // Starts the update check at its first tick; at the first tick after the check has
     // ended, stops itself, enables "Update Notifications" and shows the notice when due.
     void pollUpdateCheck();
@@ -77,6 +77,7 @@ public:
     void setBackgroundColor(std::uint32_t color) override;
     void setOpacity(int alpha) override;
     void refreshGauges() override;
+    const platform::Volumes& volumes() const override { return services_.volumes; }
 
 private:
     void startUp();

@@ -4,10 +4,12 @@
 #include "drives/bargauge.h"
 #include "drives/drivefacts.h"
 #include "drives/driverow.h"
+#include "drives/filltrend.h"
 #include "drives/sizetext.h"
 #include "platform/locale.h"
 #include "platform/volumes.h"
 #include "settings/appstate.h"
+#include "settings/volumechoice.h"
 #include "ui/application.h"
 #include "ui/colors.h"
 
@@ -17,11 +19,12 @@
 #include <algorithm>
 
 DriveRows::DriveRows(const AppState& state, const platform::Volumes& volumes,
-                     const platform::Locale& locale)
-    : state_(state), volumes_(volumes), locale_(locale), watch_(volumes, kAnswerWait) {}
+                     const platform::Locale& locale, const platform::Clock& clock)
+    : state_(state), volumes_(volumes), locale_(locale), clock_(&clock),
+      watch_(volumes, kAnswerWait) {}
 
 void DriveRows::listDrives() {
-    driveList_ = ::listDrives(volumes_);
+    driveList_ = chosenRoots(volumes_, state_.volumeChoice);
 }
 
 void DriveRows::rebuild() {
@@ -55,7 +58,7 @@ void DriveRows::rebuild(const std::vector<VolumeWatch::Reading>& readings) {
             QString text = QString::fromStdString(driveName(root, volumes_));
             if (!label.empty())
                 text += "\n[" + QString::fromStdString(label) + "]";
-            row->driveLabel()->setText(text);
+            row->setDriveText(text);
             row->setDriveRoot(root);
 
             row->driveLabel()->setFont(window_->font());
@@ -88,8 +91,10 @@ void DriveRows::refresh() {
     const std::vector<VolumeWatch::Reading> readings = watch_.ask(driveList_, changed);
     if (changed)
         rebuild(readings);
+    forgetUnlisted();
 
     const char32_t separator = locale_.decimalSeparator();
+    const FillTrend::Time now = clock_->now();
     try {
         for (DriveRow* row : rows_) {
             const auto listed = std::find(driveList_.begin(), driveList_.end(), row->driveRoot());
@@ -113,9 +118,21 @@ void DriveRows::refresh() {
             // Wraps rather than overflows when a failed query (-1) meets a huge total.
             const auto used = static_cast<std::int64_t>(static_cast<std::uint64_t>(total) -
                                                         static_cast<std::uint64_t>(free));
-            if (row->noteSizeFigures(used, free, total, separator))
-                row->setHoverText(
-                    QString::fromStdString(sizeHoverText(used, free, total, separator)));
+            // Only figures the volume really gave make a sample: a failed query reads -1.
+            FillTrend* trend = nullptr;
+            bool sampled = false;
+            if (listed != driveList_.end() && free >= 0 && total > 0) {
+                trend = &trends_[row->driveRoot()];
+                sampled = trend->note(now, used);
+            }
+            // The hover text changes with the figures, its last line at most once a minute.
+            const bool figuresChanged = row->noteSizeFigures(used, free, total, separator);
+            if (figuresChanged || sampled) {
+                std::string hint = sizeHoverText(used, free, total, separator);
+                if (const auto left = trend ? trend->timeToFull(total) : std::nullopt)
+                    hint += "\r" + fullInText(*left);
+                row->setHoverText(QString::fromStdString(hint));
+            }
             row->gauge()->setProgress(percentUsed(used, total));
         }
     } catch (const std::exception&) {
@@ -123,6 +140,22 @@ void DriveRows::refresh() {
     }
     // No forced repaint of the whole window: a gauge whose figure changed has already
     // asked for its own, and Qt paints those together in the next pass of the event loop.
+}
+
+void DriveRows::forgetUnlisted() {
+    if (driveList_ == trendList_)
+        return;
+    trendList_ = driveList_;
+    std::vector<std::string> listed = driveList_;
+    std::sort(listed.begin(), listed.end());
+    std::erase_if(trends_, [&](const auto& entry) {
+        return !std::binary_search(listed.begin(), listed.end(), entry.first);
+    });
+}
+
+const FillTrend* DriveRows::trend(const std::string& root) const {
+    const auto it = trends_.find(root);
+    return it == trends_.end() ? nullptr : &it->second;
 }
 
 QString DriveRows::timeText(std::chrono::system_clock::time_point when) {

@@ -1,10 +1,13 @@
 #pragma once
 
+#include "drives/filltrend.h"
 #include "drives/volumewatch.h"
+#include "platform/clock.h"
 
 #include <QColor>
 #include <QString>
 #include <chrono>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -21,11 +24,20 @@ class Volumes;
 // The gadget's rows: one per ready drive, rebuilt whenever the number of drives changes,
 // brought up to date once a second. The rows are the gadget window's children. The drives
 // are asked through a VolumeWatch, so a drive that stops answering (a hung network share)
-// keeps its row, faded, and holds up nothing.
+// keeps its row, faded, and holds up nothing. Each listed volume's used bytes are sampled
+// once a minute by `clock`, and a volume that fills steadily says in its hover text when it
+// will be full.
 class DriveRows {
 public:
     DriveRows(const AppState& state, const platform::Volumes& volumes,
-              const platform::Locale& locale);
+              const platform::Locale& locale, const platform::Clock& clock = platform::clock());
+
+    // The clock the fill trends are sampled by from now on; the samples of another clock
+    // are let go, as their times mean nothing on this one.
+    void setClock(const platform::Clock& clock) {
+        clock_ = &clock;
+        trends_.clear();
+    }
 
     // The window the rows go into; without one there are none.
     void setWindow(GadgetWindow* window) { window_ = window; }
@@ -53,18 +65,28 @@ public:
     int count() const { return static_cast<int>(rows_.size()); }
     // The number of drives listed at the last rebuild.
     int lastDriveCount() const { return lastDriveCount_; }
+    // The fill trend of a listed volume; null for one not listed at the last refresh.
+    const FillTrend* trend(const std::string& root) const;
 
 private:
     void rebuild(const std::vector<VolumeWatch::Reading>& readings);
     static QString timeText(std::chrono::system_clock::time_point when);
+    // Lets go of the trends of volumes no longer listed: a volume that comes back starts
+    // afresh (it may well be another medium at the same place), and volumes that come and go
+    // leave nothing behind.
+    void forgetUnlisted();
 
     const AppState& state_;
     const platform::Volumes& volumes_;
     const platform::Locale& locale_;
+    const platform::Clock* clock_;
     VolumeWatch watch_;
     GadgetWindow* window_ = nullptr;
     std::vector<std::string> driveList_;
     // As many slots as rows: a machine has as many volumes as it mounts, not one per letter.
     std::vector<DriveRow*> rows_;
     int lastDriveCount_ = 0;
+    std::map<std::string, FillTrend> trends_;
+    // The listing the trends were last matched against.
+    std::vector<std::string> trendList_;
 };

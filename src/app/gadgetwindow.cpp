@@ -1,5 +1,6 @@
 #include "app/gadgetwindow.h"
 
+#include "platform/windowframe.h"
 #include "settings/appstate.h"
 #include "settings/settingvalues.h"
 #include "ui/application.h"
@@ -14,6 +15,7 @@
 #include <QSystemTrayIcon>
 #include <QTimer>
 #include <QWindow>
+#include <QtGui/qguiapplication_platform.h>
 #include <cmath>
 
 namespace {
@@ -181,7 +183,16 @@ FrameExtents GadgetWindow::frameExtents() const {
     if (!window)
         return {};
     const QMargins m = window->frameMargins();
-    return {m.left(), m.top(), m.right(), m.bottom()};
+    if (!m.isNull())
+        return {m.left(), m.top(), m.right(), m.bottom()};
+    // A window manager that does not announce its frame (weston's) leaves the toolkit to find
+    // it in the window tree, which it at times misses when the frame comes late; the tree
+    // itself says.
+    if (const auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>())
+        if (const auto frame = platform::x11WindowFrame(
+                x11->connection(), static_cast<std::uint32_t>(window->winId())))
+            return {frame->left, frame->top, frame->right, frame->bottom};
+    return {};
 }
 
 void GadgetWindow::placeOuter(const OuterPlacement& placement) {
@@ -235,8 +246,20 @@ void GadgetWindow::noteOuterChange() {
         quietTicks_ = 0;
         return;
     }
-    if (isVisible())
-        outer_ = frameGeometry();
+    if (!isVisible())
+        return;
+    // A frame that comes or changes after the window settled (a window manager slow to
+    // frame it, a new theme) keeps the outer rectangle as it was, and is no user's doing.
+    if (placed_ && !drag_.isDragging() && frameExtents() != appliedFrame_) {
+        placement_ = {outer_.x(), outer_.y(), outer_.width(), outer_.height()};
+        settling_ = true;
+        quietTicks_ = 0;
+        settleClock_.start();
+        settleTimer_->start();
+        applyPlacement();
+        return;
+    }
+    outer_ = frameGeometry();
 }
 
 bool GadgetWindow::routeMouse(QWidget* sender, QEvent* event) {

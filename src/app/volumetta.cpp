@@ -1,4 +1,5 @@
 #include "app/appcontroller.h"
+#include "app/commandline.h"
 #include "app/startuprules.h"
 #include "online/updatecheck.h"
 #include "platform/clock.h"
@@ -17,11 +18,25 @@
 #include "ui/pictures.h"
 #include "ui/windowrules.h"
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <string>
+#include <vector>
 
 int main(int argc, char** argv) {
+    // The program's own options need no display, so they are answered before Qt is asked
+    // for one.
+    if (const auto answer =
+            answerCommandLine(std::vector<std::string>(argv + std::min(argc, 1), argv + argc),
+                              {platform::fileSystem(), platform::profileStore(),
+                               platform::versionResource(), platform::volumes()})) {
+        std::fputs(answer->out.c_str(), stdout);
+        std::fputs(answer->err.c_str(), stderr);
+        return answer->exitCode;
+    }
+
     // Without a display Qt would abort with a core dump; a user gets the reason instead.
     const DisplayDecision display = decideDisplay(platform::displayFacts(argc, argv));
     if (!display.refusal.empty()) {

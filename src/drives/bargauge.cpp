@@ -2,6 +2,8 @@
 
 #include "ui/windowrules.h"
 
+#include <QAccessible>
+#include <QAccessibleWidget>
 #include <QGuiApplication>
 #include <QPainter>
 #include <QScreen>
@@ -12,10 +14,52 @@ namespace {
 
 constexpr int kDesignFontPixels = 11; // Tahoma 8 pt at 96 dpi
 
+// Without it the gauge is a nameless client area: its per cent, painted, is never read.
+class GaugeAccessible : public QAccessibleWidget, public QAccessibleValueInterface {
+public:
+    explicit GaugeAccessible(BarGauge* gauge)
+        : QAccessibleWidget(gauge, QAccessible::ProgressBar) {}
+
+    void* interface_cast(QAccessible::InterfaceType type) override {
+        if (type == QAccessible::ValueInterface)
+            return static_cast<QAccessibleValueInterface*>(this);
+        return QAccessibleWidget::interface_cast(type);
+    }
+    QString text(QAccessible::Text t) const override {
+        if (t == QAccessible::Value)
+            return QString::number(gauge()->progress()) + "%";
+        return QAccessibleWidget::text(t);
+    }
+    QAccessible::State state() const override {
+        QAccessible::State s = QAccessibleWidget::state();
+        s.readOnly = true;
+        return s;
+    }
+
+    QVariant currentValue() const override { return gauge()->progress(); }
+    // The figure is the drive's, not the user's to set.
+    void setCurrentValue(const QVariant&) override {}
+    QVariant maximumValue() const override { return 100; }
+    QVariant minimumValue() const override { return 0; }
+    QVariant minimumStepSize() const override { return 1; }
+
+private:
+    BarGauge* gauge() const { return static_cast<BarGauge*>(widget()); }
+};
+
+QAccessibleInterface* gaugeAccessible(const QString& className, QObject* object) {
+    if (className == QLatin1String("BarGauge"))
+        if (auto* gauge = qobject_cast<BarGauge*>(object))
+            return new GaugeAccessible(gauge);
+    return nullptr;
+}
+
 } // namespace
 
 BarGauge::BarGauge(QWidget* parent) : QWidget(parent) {
     setObjectName("gauge");
+    static const bool accessible = (QAccessible::installFactory(gaugeAccessible), true);
+    (void)accessible;
     foreColor_ = QColor(0x44, 0x66, 0xA3);
     // The gauge paints every pixel itself.
     setAttribute(Qt::WA_OpaquePaintEvent);
@@ -37,6 +81,10 @@ void BarGauge::setProgress(std::int64_t value) {
         return;
     progress_ = clamped;
     update();
+    if (QAccessible::isActive()) {
+        QAccessibleValueChangeEvent changed(this, progress_);
+        QAccessible::updateAccessibility(&changed);
+    }
 }
 
 void BarGauge::setForeColor(const QColor& color) {

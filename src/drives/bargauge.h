@@ -6,6 +6,9 @@
 // The bar gauge of a drive row: a one-pixel black frame, the back colour, the fore colour
 // over the used part, and the per cent in text that inverts whatever lies beneath it, in the
 // gauge's own font (Tahoma, 11 design pixels), not the window's.
+//
+// A screen reader meets it as a progress bar from 0 to 100, named by its accessible name
+// and described by its accessible description (its row gives both), told of each change.
 class BarGauge : public QWidget {
     Q_OBJECT
 

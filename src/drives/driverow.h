@@ -23,6 +23,16 @@ public:
     QLabel* driveLabel() const { return driveLabel_; }
     QWidget* hoverArea() const { return hoverArea_; }
 
+    // What the drive label says in full: the drive's name and, on a line of its own, its
+    // volume label in brackets. The label shows each line whole when it fits the label
+    // column, else shortened in the middle (a mount point by whole folders: "/media/…/DATA"),
+    // never wrapped; the hover text then begins with the full text. The gauge is named after
+    // it for a screen reader.
+    void setDriveText(const QString& text);
+    const QString& driveText() const { return driveText_; }
+    // Whether the label shows less than the drive text.
+    bool isShortened() const { return shortened_; }
+
     // The root text of the row's drive, kept with the label but never shown.
     const std::string& driveRoot() const { return driveRoot_; }
     void setDriveRoot(std::string root) { driveRoot_ = std::move(root); }
@@ -48,6 +58,7 @@ public:
 
 protected:
     void resizeEvent(QResizeEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     BarGauge* gauge_ = nullptr;
@@ -58,10 +69,14 @@ private:
     int gaugeTop_;
     int gaugeBottom_;
     void showHoverText();
+    int labelColumnWidth() const;
+    void fitDriveText();
 
     QColor labelColor_;
     QString figuresText_;
     QString silentSince_;
+    QString driveText_;
+    bool shortened_ = false;
     std::array<std::int64_t, 4> sizeFigures_{-1, -1, -1, -1};
     bool sizeFiguresKnown_ = false;
     std::string driveRoot_;

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <chrono>
+
 namespace platform {
 
 // A calendar date in the user's time zone.
@@ -10,13 +12,19 @@ struct LocalDate {
     bool operator==(const LocalDate&) const = default;
 };
 
-// The wall clock, for the rules that count per calendar day.
+// The clocks: the calendar day for the rules that count per day, and a steady time for how
+// fast something changes.
 class Clock {
 public:
     virtual ~Clock() = default;
 
     // Today in the user's time zone, as it is at the moment of the call.
     virtual LocalDate today() const = 0;
+    // A time that only ever goes forward, for spans between two moments of one run: setting
+    // the wall clock moves it not at all.
+    virtual std::chrono::steady_clock::time_point now() const {
+        return std::chrono::steady_clock::now();
+    }
 };
 
 const Clock& clock();

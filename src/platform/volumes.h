@@ -6,6 +6,24 @@
 
 namespace platform {
 
+// Why the system's rule shows a mount as a drive of its own or hides it.
+enum class MountVerdict {
+    Drive,
+    PseudoFileSystem,      // no data of its own on a device: proc, tmpfs, cgroup, ...
+    SnapImage,             // a read-only image that is always full: snaps, AppImages
+    SubfolderBind,         // a sub-folder of a file system mounted elsewhere too
+    RepeatedDevice,        // a further mount of a volume that is shown at a shorter path
+    HiddenUnderLaterMount, // another mount has since taken its place
+};
+
+// One mount of the system's mount table.
+struct MountFacts {
+    std::string root; // the mount point, as a drive is named
+    std::string fsType;
+    std::string device;
+    MountVerdict verdict = MountVerdict::Drive;
+};
+
 // The machine's drives and the facts the gauges show. A drive is named by its root text; on
 // Linux that is its mount point. Nothing is cached that the system could have changed: every
 // call asks the system anew, if only whether its answer changed.
@@ -14,8 +32,18 @@ public:
     virtual ~Volumes() = default;
 
     // The roots of the drives a user would call drives, in the system's order ("/" first,
-    // then sorted); empty when the system cannot be asked.
+    // then in natural order, numbers within names compared as numbers); empty when the
+    // system cannot be asked.
     virtual std::vector<std::string> listRoots() const = 0;
+    // Every mount of the system's table, drive or not, in the order of listRoots (a mount
+    // point mounted twice in the table's order). A system without a mount table has only
+    // its drives, so by default these are the roots of listRoots.
+    virtual std::vector<MountFacts> listMounts() const {
+        std::vector<MountFacts> mounts;
+        for (std::string& root : listRoots())
+            mounts.push_back({std::move(root), {}, {}, MountVerdict::Drive});
+        return mounts;
+    }
     // Size of the volume in bytes as the user sees it; -1 when the query fails.
     virtual std::int64_t totalBytes(const std::string& root) const = 0;
     // Bytes the user may still write (quotas and reserved blocks honoured); -1 when the

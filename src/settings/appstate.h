@@ -1,6 +1,7 @@
 #pragma once
 
 #include "settings/settingsfile.h"
+#include "settings/volumechoice.h"
 
 #include <cstdint>
 #include <memory>
@@ -21,4 +22,6 @@ struct AppState {
     std::uint32_t gaugeForeColor = 10708548;
     std::uint32_t gaugeBackColor = 16777215;
     int fontStyle = 0;
+    // The volumes the user chose to show or hide, as settings.ini had them when last read.
+    VolumeChoice volumeChoice;
 };

@@ -3,6 +3,10 @@
 #include <QFont>
 #include <cstdint>
 
+namespace platform {
+class Volumes;
+}
+
 // What the settings window changes on the gadget: its font and colours, its opacity and the
 // colours of its gauges. Whoever owns the gadget implements it, so the settings window
 // needs nothing of the program's start-up.
@@ -25,4 +29,9 @@ public:
     virtual void setOpacity(int alpha) = 0;
     // Gives every row's gauge the gauge colours of the program's state.
     virtual void refreshGauges() = 0;
+    // The volumes the rows are for, whose mounts the user may choose from.
+    virtual const platform::Volumes& volumes() const = 0;
+    // Lists the drives anew, by the user's choice of volumes in the program's state, and
+    // brings the rows up to date at once.
+    virtual void refreshDrives() = 0;
 };

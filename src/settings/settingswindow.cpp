@@ -5,6 +5,7 @@
 #include "settings/appstate.h"
 #include "settings/gadgetlook.h"
 #include "settings/settingvalues.h"
+#include "settings/volumelist.h"
 #include "ui/application.h"
 #include "ui/colors.h"
 #include "ui/dialogs.h"
@@ -20,7 +21,7 @@
 namespace {
 
 constexpr int kDesignClientWidth = 282;
-constexpr int kDesignClientHeight = 278;
+constexpr int kDesignClientHeight = 325;
 
 QFont tahoma(int pixels) {
     QFont font("Tahoma");
@@ -60,6 +61,8 @@ SettingsWindow::SettingsWindow(AppState& state, GadgetLook& gadget,
     transparencySlider_->setTickInterval(1);
     transparencySlider_->setGeometry(scale(125), scale(200), scale(149), scale(29));
     resetButton_ = button("resetButton", "Reset to Defaults...", 235);
+    // Below the others, so that none of them moves.
+    volumesButton_ = button("volumesButton", "Volumes...", 282);
     transparencyLabel_ = new QLabel("Transparency:", this);
     transparencyLabel_->setObjectName("transparencyLabel");
     transparencyLabel_->setFont(tahoma(scale(16)));
@@ -77,6 +80,7 @@ SettingsWindow::SettingsWindow(AppState& state, GadgetLook& gadget,
     setTabOrder(gaugeBackColorButton_, gaugeForeColorButton_);
     setTabOrder(gaugeForeColorButton_, transparencySlider_);
     setTabOrder(transparencySlider_, resetButton_);
+    setTabOrder(resetButton_, volumesButton_);
     transparencyLabel_->setFocusPolicy(Qt::NoFocus);
 
     connect(fontButton_, &QPushButton::clicked, this, &SettingsWindow::editFont);
@@ -87,6 +91,7 @@ SettingsWindow::SettingsWindow(AppState& state, GadgetLook& gadget,
     connect(gaugeForeColorButton_, &QPushButton::clicked, this,
             &SettingsWindow::editGaugeForeColor);
     connect(resetButton_, &QPushButton::clicked, this, &SettingsWindow::resetToDefaults);
+    connect(volumesButton_, &QPushButton::clicked, this, &SettingsWindow::editVolumes);
     connect(transparencySlider_, &QSlider::valueChanged, this, &SettingsWindow::applyTransparency);
     // The end of a drag is one more notification, which writes the position again.
     connect(transparencySlider_, &QSlider::sliderReleased, this,
@@ -184,4 +189,17 @@ void SettingsWindow::resetToDefaults() {
     shell_.startProgram(files_.executablePath());
     if (runningApplication())
         runningApplication()->terminate();
+}
+
+void SettingsWindow::editVolumes() {
+    // A list that was closed is made anew: the mount table may have changed since.
+    if (volumeList_ && !volumeList_->isVisible()) {
+        delete volumeList_;
+        volumeList_ = nullptr;
+    }
+    if (!volumeList_)
+        volumeList_ = new VolumeList(state_, gadget_, this);
+    volumeList_->show();
+    volumeList_->raise();
+    volumeList_->activateWindow();
 }

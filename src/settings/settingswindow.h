@@ -7,6 +7,7 @@ class GadgetLook;
 class QLabel;
 class QPushButton;
 class QSlider;
+class VolumeList;
 
 namespace platform {
 class FileSystem;
@@ -29,6 +30,9 @@ public:
     QSlider* transparencySlider() const { return transparencySlider_; }
     QPushButton* resetButton() const { return resetButton_; }
     QLabel* transparencyLabel() const { return transparencyLabel_; }
+    QPushButton* volumesButton() const { return volumesButton_; }
+    // The list of every mount, once "Volumes..." has opened it.
+    VolumeList* volumeList() const { return volumeList_; }
 
     void editFont();
     void editBackgroundColor();
@@ -36,6 +40,8 @@ public:
     void editGaugeForeColor();
     void applyTransparency();
     void resetToDefaults();
+    // Opens the list of every mount, or brings it to the front.
+    void editVolumes();
 
 private:
     void showStoredTransparency();
@@ -47,6 +53,8 @@ private:
     QSlider* transparencySlider_ = nullptr;
     QPushButton* resetButton_ = nullptr;
     QLabel* transparencyLabel_ = nullptr;
+    QPushButton* volumesButton_ = nullptr;
+    VolumeList* volumeList_ = nullptr;
     AppState& state_;
     GadgetLook& gadget_;
     const platform::FileSystem& files_;

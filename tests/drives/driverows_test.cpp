@@ -1,15 +1,37 @@
 #include "drives/bargauge.h"
 #include "drives/driverow.h"
+#include "drives/filltrend.h"
 #include "program.h"
 #include "widgettest.h"
 
+#include <QAccessible>
+#include <QAccessibleValueInterface>
+#include <QFontMetrics>
 #include <QLabel>
 #include <QSignalSpy>
+#include <algorithm>
 #include <set>
 
 namespace {
 
 constexpr std::int64_t kGB = 1073741824;
+constexpr std::int64_t kMB = 1048576;
+
+// A clock that stands still until the test moves it.
+struct SteppedClock : public platform::Clock {
+    platform::LocalDate today() const override { return {2026, 3, 14}; }
+    std::chrono::steady_clock::time_point now() const override { return at; }
+    std::chrono::steady_clock::time_point at{std::chrono::hours(1000)};
+};
+
+// Whether every line of the row's label fits the label column, in the label's own font.
+bool labelFits(const DriveRow* r) {
+    const QFontMetrics metrics(r->driveLabel()->font());
+    const QStringList lines = r->driveLabel()->text().split('\n');
+    return std::all_of(lines.begin(), lines.end(), [&](const QString& line) {
+        return metrics.horizontalAdvance(line) <= r->labelPanel()->width();
+    });
+}
 
 DriveRow* row(const Program& p, int slot) {
     return p.controller->rows().at(static_cast<std::size_t>(slot));
@@ -258,6 +280,131 @@ private slots:
                  QString("Used Size: 1.00 GB\rFree Size: 2.00 GB\rTotal Size: 3.00 GB"));
         QCOMPARE(row.gauge()->grab().toImage().pixelColor(bar), live);
         QCOMPARE(row.driveLabel()->palette().color(QPalette::WindowText), QColor(Qt::black));
+    }
+
+    // A mount point wider than the label column shows as many whole folders of its two ends
+    // as fit, on one line; the hover text then begins with it in full. A wider window shows
+    // it whole again, a larger font shortens it anew.
+    void aLongMountPointIsShortenedInTheMiddleAndNamedInFullInTheHoverText() {
+        const QString deep = "/media/someone/Holiday pictures/DATA";
+        const QString labelled = "/mnt/ü";
+        Program p;
+        p.volumes.add("/", {100 * kGB, 58 * kGB, "", true});
+        p.volumes.add(deep.toStdString(), {100 * kGB, 58 * kGB, "", true});
+        p.volumes.add(labelled.toStdString(),
+                      {100 * kGB, 58 * kGB, "a volume label far too long for the column", true});
+        p.start();
+        DriveRow* system = row(p, 2);
+        DriveRow* long1 = row(p, 1);
+        DriveRow* long2 = row(p, 0);
+
+        QVERIFY(!system->isShortened());
+        QCOMPARE(system->driveLabel()->text(), QString("/"));
+        QVERIFY(system->hoverText().startsWith("Used Size: "));
+
+        const QString shown = long1->driveLabel()->text();
+        QVERIFY2(long1->isShortened() && labelFits(long1), qPrintable(shown));
+        QVERIFY(!shown.contains('\n'));
+        // Whole folders at both ends, the ones between given up for an ellipsis.
+        const qsizetype dots = shown.indexOf(QString("\u2026"));
+        QVERIFY2(dots > 0 && shown.endsWith("/DATA"), qPrintable(shown));
+        QVERIFY(deep.startsWith(shown.left(dots)) && shown.left(dots).endsWith('/'));
+        QVERIFY(deep.endsWith(shown.mid(dots + 1)) && shown.mid(dots + 1).startsWith('/'));
+        QVERIFY2(long1->hoverText().startsWith(deep + "\rUsed Size: "),
+                 qPrintable(long1->hoverText()));
+        QVERIFY(long1->hoverArea()->toolTip().startsWith(deep + "\nUsed Size: "));
+
+        // The label line is shortened too; the name line here fits.
+        QVERIFY(long2->isShortened() && labelFits(long2));
+        const QStringList lines = long2->driveLabel()->text().split('\n');
+        QCOMPARE(lines.size(), 2);
+        QCOMPARE(lines[0], labelled);
+        QVERIFY(lines[1].startsWith("[A") && lines[1].contains(QString("\u2026")));
+        QVERIFY(long2->hoverText().startsWith(
+            labelled + "\r[A VOLUME LABEL FAR TOO LONG FOR THE COLUMN]\rUsed Size: "));
+
+        p.gadget().resize(1200, p.gadget().height());
+        QVERIFY(!long1->isShortened());
+        QCOMPARE(long1->driveLabel()->text(), deep);
+        QVERIFY(long1->hoverText().startsWith("Used Size: "));
+
+        QFont large("DejaVu Sans");
+        large.setPixelSize(30);
+        p.controller->setTextLook(large, 0x000000);
+        QVERIFY(long1->isShortened() && labelFits(long1));
+        QVERIFY(long1->hoverText().startsWith(deep + "\r"));
+    }
+
+    // Sampled once a minute, a volume filling by 100 MB a minute says when it will be full
+    // from ten minutes of samples on; one that goes away and comes back starts afresh.
+    void aVolumeFillingSteadilySaysWhenItWillBeFull() {
+        Program p;
+        p.volumes.add("/", {100 * kGB, 58 * kGB, "", true});
+        p.volumes.add("/data", {100 * kGB, 60 * kGB, "", true});
+        p.start();
+        SteppedClock clock;
+        p.controller->rows().setClock(clock);
+        auto fill = [&](int minute) {
+            p.volumes.facts["/data"].free = 60 * kGB - minute * 100 * kMB;
+            p.controller->refreshDrives();
+        };
+        for (int minute = 0; minute < 10; ++minute) {
+            fill(minute);
+            // The ticks within a minute take no sample.
+            clock.at += std::chrono::seconds(30);
+            p.controller->refreshDrives();
+            clock.at += std::chrono::seconds(30);
+            QVERIFY2(!row(p, 0)->hoverText().contains("Full"), qPrintable(row(p, 0)->hoverText()));
+        }
+        QCOMPARE(p.controller->rows().trend("/data")->sampleCount(), std::size_t{10});
+        fill(10);
+        // 60 GB less 1000 MB left, at 100 MB a minute: 604 minutes.
+        QCOMPARE(row(p, 0)->hoverText(), QString("Used Size: 40.98 GB\rFree Size: 59.02 GB\r"
+                                                 "Total Size: 100.00 GB\rFull in about 10 hours"));
+        QVERIFY(row(p, 0)->hoverArea()->toolTip().endsWith("\nFull in about 10 hours"));
+        // "/" did not change, so says nothing.
+        QVERIFY(!row(p, 1)->hoverText().contains("Full"));
+
+        p.volumes.roots.pop_back();
+        p.controller->refreshDrives();
+        QCOMPARE(p.controller->rows().trend("/data"), nullptr);
+        p.volumes.roots.push_back("/data");
+        clock.at += std::chrono::minutes(1);
+        fill(11);
+        QCOMPARE(p.controller->rows().trend("/data")->sampleCount(), std::size_t{1});
+        QVERIFY(!row(p, 0)->hoverText().contains("Full"));
+    }
+
+    // A screen reader meets each gauge as a progress bar named after its row, with the per
+    // cent as its value and the hover text as its description, a silent drive's included.
+    void theGaugeReadsAsAProgressBarNamedAfterItsRow() {
+        Program p;
+        typicalMachine(p.volumes);
+        p.start();
+        DriveRow* system = row(p, 1);
+        QAccessibleInterface* gauge = QAccessible::queryAccessibleInterface(system->gauge());
+        QVERIFY(gauge);
+        QCOMPARE(gauge->role(), QAccessible::ProgressBar);
+        QCOMPARE(gauge->text(QAccessible::Name), QString("/ [SYSTÈME]"));
+        QCOMPARE(gauge->text(QAccessible::Description),
+                 QString("Used Size: 227.29 GB\nFree Size: 238.47 GB\nTotal Size: 465.76 GB"));
+        QCOMPARE(gauge->text(QAccessible::Value), QString("48%"));
+        QAccessibleValueInterface* value = gauge->valueInterface();
+        QVERIFY(value);
+        QCOMPARE(value->currentValue().toInt(), 48);
+        QCOMPARE(value->minimumValue().toInt(), 0);
+        QCOMPARE(value->maximumValue().toInt(), 100);
+        value->setCurrentValue(5);
+        QCOMPARE(system->gauge()->progress(), 48);
+        QCOMPARE(QAccessible::queryAccessibleInterface(row(p, 0)->gauge())->text(QAccessible::Name),
+                 QString("/data"));
+
+        system->setSilentSince("14:03");
+        QVERIFY(gauge->text(QAccessible::Description)
+                    .startsWith("No answer since 14:03\nUsed Size: 227.29 GB"));
+        system->setSilentSince({});
+        system->gauge()->setProgress(100);
+        QCOMPARE(value->currentValue().toInt(), 100);
     }
 
     void pressingOnARowDragsTheWindow() {

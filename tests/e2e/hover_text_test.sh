@@ -1,6 +1,8 @@
 #!/usr/bin/env bash
 # The row of "/" tells the same free and total size as df does, as a screen reader reads
-# its hover text from the running program.
+# its hover text from the running program; and its gauge reads as a progress bar named after
+# the row, whose value is the per cent used that df gives and whose description is that
+# hover text.
 source "$(dirname "$0")/lib.sh" "$1"
 
 start_display
@@ -34,4 +36,18 @@ total_text=$(sed -n 's/.*Total Size: \([^|]*\).*/\1/p' <<<"$hint")
 free_text=$(sed -n 's/.*Free Size: \([^|]*\).*/\1/p' <<<"$hint")
 [ "$total_text" = "$(shown "$size")" ] || fail "total '$total_text', df says $(shown "$size")"
 agree "$free_text" "$(shown "$avail")" || fail "free '$free_text', df says $(shown "$avail")"
-echo "PASS [$E2E_DESKTOP]: df agrees ($(shown "$avail") free of $(shown "$size"))"
+
+gauge=$(/usr/bin/python3 "$(dirname "$0")/rows.py" --gauges | awk -F'\t' '$2 == "/" || $2 ~ /^\/ \[/')
+[ -n "$gauge" ] || fail "no gauge named / (gauges: $(/usr/bin/python3 "$(dirname "$0")/rows.py" --gauges))"
+echo "gauge of /: $gauge"
+IFS=$'\t' read -r role _ value least most description <<<"$gauge"
+[ "$role" = "progress bar" ] || fail "the gauge of / is a '$role'"
+[ "$least $most" = "0 100" ] || fail "the gauge runs from $least to $most"
+[ "$description" = "$hint" ] || fail "the gauge says '$description', the hover text '$hint'"
+# Per cent used as the gadget rounds it (down), from df's figures; free space may have moved
+# by a block across a per cent boundary since.
+read -r size avail < <(df -B1 --output=size,avail / | tail -n 1)
+percent=$(awk -v s="$size" -v a="$avail" 'BEGIN { printf "%d", (s - a) * 100 / s }')
+[ "$value" -ge $((percent - 1)) ] && [ "$value" -le $((percent + 1)) ] ||
+  fail "the gauge reads $value%, df says $percent%"
+echo "PASS [$E2E_DESKTOP]: df agrees ($(shown "$avail") free of $(shown "$size"), $value% used)"

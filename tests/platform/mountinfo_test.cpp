@@ -200,4 +200,115 @@ TEST(MountInfo, KeepsTheMountOfTheVisibleVolume) {
     EXPECT_EQ(network[2].source, "C:\\");
 }
 
+TEST(MountInfo, NaturalOrder) {
+    // Each pair in order: the first sorts before the second, never the other way round.
+    const struct {
+        const char* first;
+        const char* second;
+    } cases[] = {
+        {"/", "/ "},
+        {"/", "/0"},
+        {"/mnt/m1", "/mnt/m2"},
+        {"/mnt/m2", "/mnt/m10"},
+        {"/mnt/m10", "/mnt/m11"},
+        {"/mnt/m9x", "/mnt/m10a"},
+        {"/disk2/part10", "/disk10/part2"},
+        {"/mnt/m1", "/mnt/m01"}, // same number, fewer leading zeros first
+        {"/mnt/m01", "/mnt/m2"}, // yet the number decides before the zeros
+        {"/v99999999999999999999", "/v100000000000000000000"}, // beyond any integer type
+        {"/a", "/a1"},
+        {"/a1", "/a1b"},
+        {"/A", "/a"},                            // byte by byte: upper case first
+        {"/mnt/data", "/mnt/\xc3\xa9t\xc3\xa9"}, // UTF-8 bytes after ASCII
+        {"/m-1", "/m1"},                         // "-" sorts before digits
+        {"/m9", "/m:"},                          // ":" after them
+    };
+    for (const auto& c : cases) {
+        EXPECT_TRUE(mountinfo::naturalLess(c.first, c.second)) << c.first << " < " << c.second;
+        EXPECT_FALSE(mountinfo::naturalLess(c.second, c.first)) << c.second << " < " << c.first;
+    }
+    for (const char* same : {"/", "/mnt/m10", "/a01b", ""})
+        EXPECT_FALSE(mountinfo::naturalLess(same, same)) << same;
+}
+
+TEST(MountInfo, DrivesComeInNaturalOrder) {
+    std::string text = "1 0 8:1 / / rw - ext4 /dev/sda1 rw\n";
+    for (int n : {11, 2, 10, 1, 13, 3, 12})
+        text += std::to_string(n + 10) + " 1 8:" + std::to_string(n + 16) + " / /mnt/m" +
+                std::to_string(n) + " rw - ext4 /dev/sdb" + std::to_string(n) + " rw\n";
+    EXPECT_EQ(mountPoints(mountinfo::drives(text)),
+              (std::vector<std::string>{"/", "/mnt/m1", "/mnt/m2", "/mnt/m3", "/mnt/m10",
+                                        "/mnt/m11", "/mnt/m12", "/mnt/m13"}));
+}
+
+TEST(MountInfo, EveryMountHasItsVerdict) {
+    using V = platform::MountVerdict;
+    const struct {
+        const char* name;
+        const char* text;
+        std::vector<std::pair<std::string, V>> verdicts; // in the order judge gives them
+    } cases[] = {
+        {"snaps and binds",
+         kSnapsAndBinds,
+         {{"/", V::Drive},
+          {"/backup", V::Drive},
+          {"/export/share", V::SubfolderBind},
+          {"/home/user/Music", V::SubfolderBind},
+          {"/media/user/BACKUP", V::RepeatedDevice},
+          {"/mnt/storage", V::Drive},
+          {"/mnt/storage-again", V::RepeatedDevice},
+          {"/opt/disk-image", V::Drive},
+          {"/snap/core22/1122", V::SnapImage},
+          {"/snap/firefox/3836", V::SnapImage},
+          {"/snap/snapd/21184", V::SnapImage},
+          {"/srv", V::SubfolderBind}}},
+        // Both mounts at one place stay, in the table's order: the first is hidden.
+        {"stacked",
+         kStacked,
+         {{"/", V::Drive},
+          {"/media/usb", V::HiddenUnderLaterMount},
+          {"/media/usb", V::PseudoFileSystem},
+          {"/mnt/old", V::HiddenUnderLaterMount},
+          {"/mnt/old", V::Drive}}},
+        {"network",
+         kNetwork,
+         {{"/", V::Drive},
+          {"/home/user/remote", V::Drive},
+          {"/mnt/c", V::Drive},
+          {"/mnt/nas", V::Drive},
+          {"/mnt/nas-again", V::RepeatedDevice},
+          {"/mnt/projects", V::Drive},
+          {"/mnt/win share", V::Drive},
+          {"/net", V::PseudoFileSystem},
+          {"/var/lib/nfs/rpc_pipefs", V::PseudoFileSystem}}},
+        // The mount that came first in the table loses to the shorter path that came later.
+        {"repeat before the original",
+         "1 0 8:1 / / rw - ext4 /dev/sda1 rw\n"
+         "2 1 8:17 / /mnt/long-name rw - ext4 /dev/sdb1 rw\n"
+         "3 1 8:17 / /mnt/b rw - ext4 /dev/sdb1 rw\n"
+         "4 1 8:17 / /mnt/a rw - ext4 /dev/sdb1 rw\n"
+         "5 1 0:40 / /mnt/fuse rw - fuse.unknown somewhere rw\n",
+         {{"/", V::Drive},
+          {"/mnt/a", V::Drive},
+          {"/mnt/b", V::RepeatedDevice},
+          {"/mnt/fuse", V::PseudoFileSystem},
+          {"/mnt/long-name", V::RepeatedDevice}}},
+    };
+    for (const auto& c : cases) {
+        std::vector<std::pair<std::string, V>> verdicts;
+        for (const auto& j : mountinfo::judge(c.text))
+            verdicts.emplace_back(j.mount.mountPoint, j.verdict);
+        EXPECT_EQ(verdicts, c.verdicts) << c.name;
+    }
+
+    // Every mount of a real desktop's table is judged, and exactly the drives are shown.
+    const auto desktop = mountinfo::judge(kDesktop);
+    EXPECT_EQ(desktop.size(), mountinfo::parse(kDesktop).size());
+    std::vector<std::string> shown;
+    for (const auto& j : desktop)
+        if (j.verdict == V::Drive)
+            shown.push_back(j.mount.mountPoint);
+    EXPECT_EQ(shown, mountPoints(mountinfo::drives(kDesktop)));
+}
+
 } // namespace

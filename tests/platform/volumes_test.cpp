@@ -1,3 +1,4 @@
+#include "platform/linux/mountinfo.h"
 #include "platform/linux/volumefacts.h"
 #include "platform/volumes.h"
 
@@ -131,7 +132,7 @@ TEST(MachineVolumes, ListsRootFirstAndMeasuresIt) {
     const std::vector<std::string> roots = v.listRoots();
     ASSERT_FALSE(roots.empty());
     EXPECT_EQ(roots.front(), "/");
-    EXPECT_TRUE(std::is_sorted(roots.begin(), roots.end()));
+    EXPECT_TRUE(std::is_sorted(roots.begin(), roots.end(), mountinfo::naturalLess));
     EXPECT_EQ(std::adjacent_find(roots.begin(), roots.end()), roots.end());
 
     const std::int64_t total = v.totalBytes("/");
@@ -145,6 +146,23 @@ TEST(MachineVolumes, ListsRootFirstAndMeasuresIt) {
         EXPECT_EQ(v.freeBytes(missing), -1) << missing;
         EXPECT_EQ(v.label(missing), "") << missing;
     }
+}
+
+TEST(MachineVolumes, ListsEveryMountOfTheTableWithTheDrivesAmongThem) {
+    const platform::Volumes& v = platform::volumes();
+    const std::vector<std::string> before = v.listRoots();
+    const std::vector<platform::MountFacts> mounts = v.listMounts();
+    EXPECT_EQ(mounts.size(), mountinfo::parse(volumefacts::readMountTable()).size());
+    std::vector<std::string> drives;
+    for (const auto& m : mounts) {
+        EXPECT_FALSE(m.fsType.empty()) << m.root;
+        if (m.verdict == platform::MountVerdict::Drive)
+            drives.push_back(m.root);
+    }
+    EXPECT_EQ(drives, before);
+    // Keeping the whole table changes nothing of what the rows are listed from.
+    EXPECT_EQ(v.listRoots(), before);
+    EXPECT_EQ(v.listMounts().size(), mounts.size());
 }
 
 } // namespace

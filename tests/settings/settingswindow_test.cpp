@@ -68,7 +68,7 @@ private slots:
         program_->start();
         auto window = open();
         QCOMPARE(window->windowTitle(), QString("Settings"));
-        QCOMPARE(window->size(), QSize(program_->dim(282), program_->dim(278)));
+        QCOMPARE(window->size(), QSize(program_->dim(282), program_->dim(325)));
         const struct {
             QPushButton* button;
             const char* caption;
@@ -77,7 +77,8 @@ private slots:
                        {window->backgroundColorButton(), "Edit Background Color...", 55},
                        {window->gaugeBackColorButton(), "Edit Gauge Back Color...", 102},
                        {window->gaugeForeColorButton(), "Edit Gauge Fore Color...", 149},
-                       {window->resetButton(), "Reset to Defaults...", 235}};
+                       {window->resetButton(), "Reset to Defaults...", 235},
+                       {window->volumesButton(), "Volumes...", 282}};
         for (const auto& b : buttons) {
             QCOMPARE(b.button->text(), QString(b.caption));
             QCOMPARE(b.button->geometry(), QRect(program_->dim(8), program_->dim(b.top),
@@ -88,7 +89,8 @@ private slots:
         QCOMPARE(window->transparencySlider()->maximum(), 8);
         QWidget* expected[] = {window->fontButton(),           window->backgroundColorButton(),
                                window->gaugeBackColorButton(), window->gaugeForeColorButton(),
-                               window->transparencySlider(),   window->resetButton()};
+                               window->transparencySlider(),   window->resetButton(),
+                               window->volumesButton()};
         for (std::size_t i = 0; i + 1 < std::size(expected); ++i)
             QCOMPARE(expected[i]->nextInFocusChain(), expected[i + 1]);
     }

@@ -1,5 +1,6 @@
 // The Windows platform layer against the system's own calls (Wine's, in our runs).
 #include "drives/drivefacts.h"
+#include "platform/autostart.h"
 #include "platform/filesystem.h"
 #include "platform/instancemarker.h"
 #include "platform/locale.h"
@@ -165,6 +166,23 @@ TEST(StateStore, KeepsTextValuesInTheSettingsSubkeyOfTheProgramsOwnKey) {
     RegDeleteTreeW(HKEY_CURRENT_USER,
                    (L"Software\\" + std::wstring(company.begin(), company.end())).c_str());
     EXPECT_EQ(store.location(platform::fileSystem(), "", "Volumetta"), "");
+}
+
+TEST(Autostart, AQuotedValueInThePerUserRunKey) {
+    const platform::Autostart& autostart = platform::autostart();
+    autostart.disable();
+    EXPECT_FALSE(autostart.enabled());
+    autostart.enable("C:\\Program Files\\Volumetta\\volumetta.exe");
+    EXPECT_TRUE(autostart.enabled());
+    wchar_t value[MAX_PATH] = L"";
+    DWORD size = sizeof value;
+    ASSERT_EQ(RegGetValueW(HKEY_CURRENT_USER, L"Software\\Microsoft\\Windows\\CurrentVersion\\Run",
+                           L"Volumetta", RRF_RT_REG_SZ, nullptr, value, &size),
+              ERROR_SUCCESS);
+    EXPECT_EQ(std::wstring(value), L"\"C:\\Program Files\\Volumetta\\volumetta.exe\"");
+    autostart.disable();
+    EXPECT_FALSE(autostart.enabled());
+    autostart.disable(); // nothing to remove is no error
 }
 
 // --- drives ------------------------------------------------------------------------------

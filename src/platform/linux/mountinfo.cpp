@@ -113,17 +113,24 @@ bool isBtrfsSubvolume(const Mount& m) {
     return false;
 }
 
-bool isDriveKind(const Mount& m) {
+// Why the mount is no drive by its kind alone, or nothing when it may be one.
+std::optional<platform::MountVerdict> kindVerdict(const Mount& m) {
+    using platform::MountVerdict;
     if (m.mountPoint == "/")
-        return true;
-    if (kPseudo.contains(m.fsType) || kImage.contains(m.fsType))
-        return false;
+        return std::nullopt;
+    if (kPseudo.contains(m.fsType))
+        return MountVerdict::PseudoFileSystem;
+    if (kImage.contains(m.fsType))
+        return MountVerdict::SnapImage;
     if (kNetwork.contains(m.fsType))
-        return true;
+        return std::nullopt;
+    // Without a device (or a ZFS pool) behind it, a file system holds nothing of a disk's.
     const bool blockDevice = m.source.starts_with("/dev/");
     if (!blockDevice && m.fsType != "zfs")
-        return false;
-    return m.root == "/" || isBtrfsSubvolume(m);
+        return MountVerdict::PseudoFileSystem;
+    if (m.root == "/" || isBtrfsSubvolume(m))
+        return std::nullopt;
+    return MountVerdict::SubfolderBind;
 }
 
 // What makes two mounts the same drive. A ZFS pool's datasets all draw on the pool's space
@@ -167,31 +174,94 @@ std::vector<Mount> parse(std::string_view text) {
     return mounts;
 }
 
-std::vector<Mount> drives(std::string_view text) {
-    const std::vector<Mount> all = parse(text);
+bool naturalLess(std::string_view a, std::string_view b) {
+    auto digit = [](char c) { return c >= '0' && c <= '9'; };
+    std::size_t i = 0;
+    std::size_t j = 0;
+    while (i < a.size() && j < b.size()) {
+        if (digit(a[i]) && digit(b[j])) {
+            std::size_t aEnd = i;
+            std::size_t bEnd = j;
+            while (aEnd < a.size() && digit(a[aEnd]))
+                ++aEnd;
+            while (bEnd < b.size() && digit(b[bEnd]))
+                ++bEnd;
+            std::size_t aStart = i;
+            std::size_t bStart = j;
+            while (aStart + 1 < aEnd && a[aStart] == '0')
+                ++aStart;
+            while (bStart + 1 < bEnd && b[bStart] == '0')
+                ++bStart;
+            const std::string_view aNumber = a.substr(aStart, aEnd - aStart);
+            const std::string_view bNumber = b.substr(bStart, bEnd - bStart);
+            // Without leading zeros the longer run is the larger number.
+            if (aNumber.size() != bNumber.size())
+                return aNumber.size() < bNumber.size();
+            if (aNumber != bNumber)
+                return aNumber < bNumber;
+            if (aEnd - i != bEnd - j)
+                return aEnd - i < bEnd - j;
+            i = aEnd;
+            j = bEnd;
+            continue;
+        }
+        if (a[i] != b[j])
+            return static_cast<unsigned char>(a[i]) < static_cast<unsigned char>(b[j]);
+        ++i;
+        ++j;
+    }
+    return a.size() - i < b.size() - j;
+}
+
+std::vector<JudgedMount> judge(std::string_view text) {
+    using platform::MountVerdict;
+    std::vector<JudgedMount> all;
+    for (Mount& m : parse(text))
+        all.push_back({std::move(m), MountVerdict::Drive});
 
     // A mount whose place another mount has taken can no longer be reached by its path.
     std::set<std::pair<unsigned, std::string_view>> covered;
-    for (const Mount& m : all)
-        covered.emplace(m.parentId, m.mountPoint);
+    for (const JudgedMount& j : all)
+        covered.emplace(j.mount.parentId, j.mount.mountPoint);
 
-    std::map<std::string, Mount> byVolume;
-    for (const Mount& m : all) {
-        if (covered.contains({m.id, m.mountPoint}) || !isDriveKind(m))
+    // Of the mounts of one volume the one with the shortest mount point is kept.
+    std::map<std::string, std::size_t> byVolume;
+    for (std::size_t i = 0; i < all.size(); ++i) {
+        JudgedMount& j = all[i];
+        if (covered.contains({j.mount.id, j.mount.mountPoint})) {
+            j.verdict = MountVerdict::HiddenUnderLaterMount;
             continue;
-        auto [it, added] = byVolume.try_emplace(volumeKey(m), m);
-        const std::string& kept = it->second.mountPoint;
-        if (!added && (m.mountPoint.size() < kept.size() ||
-                       (m.mountPoint.size() == kept.size() && m.mountPoint < kept)))
-            it->second = m;
+        }
+        if (const auto verdict = kindVerdict(j.mount)) {
+            j.verdict = *verdict;
+            continue;
+        }
+        auto [it, added] = byVolume.try_emplace(volumeKey(j.mount), i);
+        if (added)
+            continue;
+        JudgedMount& kept = all[it->second];
+        const std::string& keptPoint = kept.mount.mountPoint;
+        const std::string& point = j.mount.mountPoint;
+        if (point.size() < keptPoint.size() ||
+            (point.size() == keptPoint.size() && point < keptPoint)) {
+            kept.verdict = MountVerdict::RepeatedDevice;
+            it->second = i;
+        } else {
+            j.verdict = MountVerdict::RepeatedDevice;
+        }
     }
 
+    std::stable_sort(all.begin(), all.end(), [](const JudgedMount& a, const JudgedMount& b) {
+        return naturalLess(a.mount.mountPoint, b.mount.mountPoint);
+    });
+    return all;
+}
+
+std::vector<Mount> drives(std::string_view text) {
     std::vector<Mount> result;
-    for (auto& [key, m] : byVolume)
-        result.push_back(std::move(m));
-    // "/" is a prefix of every other mount point, so it sorts first.
-    std::sort(result.begin(), result.end(),
-              [](const Mount& a, const Mount& b) { return a.mountPoint < b.mountPoint; });
+    for (JudgedMount& j : judge(text))
+        if (j.verdict == platform::MountVerdict::Drive)
+            result.push_back(std::move(j.mount));
     return result;
 }
 

@@ -34,37 +34,59 @@ std::uint64_t fragmentSize(const struct statvfs& st) {
 
 // Reading and parsing the mount table was most of what a once-a-second refresh cost, yet the
 // table seldom changes. The kernel marks an open table (POLLPRI) whenever a mount comes or
-// goes, so the list is built anew exactly when the system's answer would differ.
+// goes, so the list is built anew exactly when the system's answer would differ. Every mount
+// with its verdict is kept only once someone has asked for them (a user's choice of volumes
+// asks every second); until then the roots are all the memory a refresh keeps.
 class WatchedRoots {
 public:
     std::vector<std::string> roots() {
         const std::lock_guard lock(mutex_);
+        update(false);
+        return roots_;
+    }
+
+    std::vector<MountFacts> mounts() {
+        const std::lock_guard lock(mutex_);
+        update(true);
+        return mounts_;
+    }
+
+private:
+    void update(bool wantMounts) {
         if (fd_ < 0)
             fd_ = ::open("/proc/self/mountinfo", O_RDONLY | O_CLOEXEC);
         pollfd watch{fd_, POLLPRI, 0};
         // Without the open table there is nothing to watch: every call reads it, as before.
-        if (fd_ < 0 || !known_ ||
-            (::poll(&watch, 1, 0) > 0 && (watch.revents & (POLLPRI | POLLERR)) != 0)) {
-            // Read after the mark is taken: a change from here on marks the table again.
-            const std::string table = volumefacts::readMountTable();
-            roots_.clear();
-            for (mountinfo::Mount& m : mountinfo::drives(table))
-                roots_.push_back(std::move(m.mountPoint));
-            known_ = fd_ >= 0 && !table.empty();
+        if (fd_ >= 0 && known_ && (!wantMounts || keepMounts_) &&
+            !(::poll(&watch, 1, 0) > 0 && (watch.revents & (POLLPRI | POLLERR)) != 0))
+            return;
+        keepMounts_ = keepMounts_ || wantMounts;
+        // Read after the mark is taken: a change from here on marks the table again.
+        const std::string table = volumefacts::readMountTable();
+        roots_.clear();
+        mounts_.clear();
+        for (mountinfo::JudgedMount& j : mountinfo::judge(table)) {
+            if (j.verdict == MountVerdict::Drive)
+                roots_.push_back(j.mount.mountPoint);
+            if (keepMounts_)
+                mounts_.push_back({std::move(j.mount.mountPoint), std::move(j.mount.fsType),
+                                   std::move(j.mount.source), j.verdict});
         }
-        return roots_;
+        known_ = fd_ >= 0 && !table.empty();
     }
 
-private:
     std::mutex mutex_;
     int fd_ = -1;
     bool known_ = false;
+    bool keepMounts_ = false;
     std::vector<std::string> roots_;
+    std::vector<MountFacts> mounts_;
 };
 
 class LinuxVolumes final : public Volumes {
 public:
     std::vector<std::string> listRoots() const override { return watched_.roots(); }
+    std::vector<MountFacts> listMounts() const override { return watched_.mounts(); }
 
     std::int64_t totalBytes(const std::string& root) const override {
         const auto st = query(root);
