@@ -12,6 +12,7 @@
 #include "settings/appstate.h"
 #include "settings/settingvalues.h"
 #include "settings/volumechoice.h"
+#include "settings/warninglimits.h"
 #include "tray/traymenu.h"
 #include "ui/application.h"
 #include "ui/colors.h"
@@ -25,7 +26,7 @@ AppController::AppController(AppState& state, const StartupServices& services)
     : QWidget(nullptr, Qt::FramelessWindowHint), state_(state), services_(services),
       tray_(std::make_unique<TrayMenu>(
           state, TrayServices{services.files, services.shell, services.http})),
-      rows_(state, services.volumes, services.locale) {
+      rows_(state, services.volumes, services.locale, services.clock) {
     setObjectName("appController");
 
     // Both timers tick from the first pass of the message loop, after creation is done.
@@ -148,6 +149,8 @@ void AppController::applyStoredAppearance() {
         font.setStrikeOut(false);
         gadget_->setFont(font);
     }
+    // The warning limits come last: nothing of the look above depends on them.
+    state_.warnings = readWarningLimits(ini);
 }
 
 void AppController::refreshDrives() {

@@ -10,6 +10,7 @@
 #include "platform/volumes.h"
 #include "settings/appstate.h"
 #include "settings/volumechoice.h"
+#include "settings/warninglimits.h"
 #include "ui/application.h"
 #include "ui/colors.h"
 
@@ -134,6 +135,13 @@ void DriveRows::refresh() {
                 row->setHoverText(QString::fromStdString(hint));
             }
             row->gauge()->setProgress(percentUsed(used, total));
+            const bool warned = atWarning(state_.warnings, used, free, total);
+            if (warned)
+                warned_.insert(row->driveRoot());
+            else
+                warned_.erase(row->driveRoot());
+            row->gauge()->setForeColor(
+                toQColor(warned ? state_.warnings.color : state_.gaugeForeColor));
         }
     } catch (const std::exception&) {
         // A failing drive ends this tick's pass quietly; the next tick tries again.
@@ -176,6 +184,7 @@ void DriveRows::setGaugeColors(const QColor& back, const QColor& fore) {
     for (DriveRow* row : rows_) {
         BarGauge* gauge = row->gauge();
         gauge->setBackColor(back);
-        gauge->setForeColor(fore);
+        gauge->setForeColor(warned_.count(row->driveRoot()) ? toQColor(state_.warnings.color)
+                                                            : fore);
     }
 }

@@ -8,6 +8,7 @@
 #include <QString>
 #include <chrono>
 #include <map>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -87,6 +88,9 @@ private:
     std::vector<DriveRow*> rows_;
     int lastDriveCount_ = 0;
     std::map<std::string, FillTrend> trends_;
+    // The rows whose volumes are at or past a warning limit, so that a new gauge colour
+    // leaves their warning colour alone.
+    std::set<std::string> warned_;
     // The listing the trends were last matched against.
     std::vector<std::string> trendList_;
 };

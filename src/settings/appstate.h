@@ -2,6 +2,7 @@
 
 #include "settings/settingsfile.h"
 #include "settings/volumechoice.h"
+#include "settings/warninglimits.h"
 
 #include <cstdint>
 #include <memory>
@@ -22,6 +23,8 @@ struct AppState {
     std::uint32_t gaugeForeColor = 10708548;
     std::uint32_t gaugeBackColor = 16777215;
     int fontStyle = 0;
+    // When a bar turns to the warning colour; off unless the file says otherwise.
+    WarningLimits warnings;
     // The volumes the user chose to show or hide, as settings.ini had them when last read.
     VolumeChoice volumeChoice;
 };

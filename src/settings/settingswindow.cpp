@@ -12,16 +12,20 @@
 #include "ui/messagebox.h"
 #include "ui/windowrules.h"
 
+#include <QCheckBox>
 #include <QGuiApplication>
 #include <QLabel>
 #include <QPushButton>
 #include <QScreen>
+#include <QSignalBlocker>
 #include <QSlider>
+#include <QSpinBox>
+#include <algorithm>
 
 namespace {
 
 constexpr int kDesignClientWidth = 282;
-constexpr int kDesignClientHeight = 325;
+constexpr int kDesignClientHeight = 460;
 
 QFont tahoma(int pixels) {
     QFont font("Tahoma");
@@ -32,10 +36,11 @@ QFont tahoma(int pixels) {
 } // namespace
 
 SettingsWindow::SettingsWindow(AppState& state, GadgetLook& gadget,
-                               const platform::FileSystem& files, const platform::Shell& shell)
+                               const platform::FileSystem& files, const platform::Shell& shell,
+                               const platform::Autostart& autostart)
     : QWidget(nullptr, Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::CustomizeWindowHint |
                            Qt::WindowTitleHint | Qt::WindowCloseButtonHint),
-      state_(state), gadget_(gadget), files_(files), shell_(shell) {
+      state_(state), gadget_(gadget), files_(files), shell_(shell), autostart_(autostart) {
     setObjectName("settingsWindow");
     setWindowTitle("Settings");
     auto scale = [this](int x) { return gadget_.scaleDimension(x); };
@@ -63,6 +68,28 @@ SettingsWindow::SettingsWindow(AppState& state, GadgetLook& gadget,
     resetButton_ = button("resetButton", "Reset to Defaults...", 235);
     // Below the others, so that none of them moves.
     volumesButton_ = button("volumesButton", "Volumes...", 282);
+    // The warning limits, each a caption and a number box that reads "Off" at 0.
+    auto limit = [&](const char* name, const char* caption, int top, int most) {
+        auto* label = new QLabel(caption, this);
+        label->setFont(tahoma(scale(16)));
+        label->setGeometry(scale(8), scale(top + 3), scale(160), scale(19));
+        label->setFocusPolicy(Qt::NoFocus);
+        auto* box = new QSpinBox(this);
+        box->setObjectName(name);
+        box->setFont(tahoma(scale(16)));
+        box->setRange(0, most);
+        box->setSpecialValueText("Off");
+        box->setGeometry(scale(174), scale(top), scale(100), scale(25));
+        label->setBuddy(box);
+        return box;
+    };
+    warnPercentBox_ = limit("warnPercentBox", "Warn at % used:", 329, 100);
+    warnFreeBox_ = limit("warnFreeBox", "Warn at MB free:", 360, 99999999);
+    warnColorButton_ = button("warnColorButton", "Edit Warning Color...", 391);
+    autostartBox_ = new QCheckBox("Start with the desktop", this);
+    autostartBox_->setObjectName("autostartBox");
+    autostartBox_->setFont(tahoma(scale(16)));
+    autostartBox_->setGeometry(scale(8), scale(432), scale(266), scale(22));
     transparencyLabel_ = new QLabel("Transparency:", this);
     transparencyLabel_->setObjectName("transparencyLabel");
     transparencyLabel_->setFont(tahoma(scale(16)));
@@ -81,6 +108,10 @@ SettingsWindow::SettingsWindow(AppState& state, GadgetLook& gadget,
     setTabOrder(gaugeForeColorButton_, transparencySlider_);
     setTabOrder(transparencySlider_, resetButton_);
     setTabOrder(resetButton_, volumesButton_);
+    setTabOrder(volumesButton_, warnPercentBox_);
+    setTabOrder(warnPercentBox_, warnFreeBox_);
+    setTabOrder(warnFreeBox_, warnColorButton_);
+    setTabOrder(warnColorButton_, autostartBox_);
     transparencyLabel_->setFocusPolicy(Qt::NoFocus);
 
     connect(fontButton_, &QPushButton::clicked, this, &SettingsWindow::editFont);
@@ -96,6 +127,16 @@ SettingsWindow::SettingsWindow(AppState& state, GadgetLook& gadget,
     // The end of a drag is one more notification, which writes the position again.
     connect(transparencySlider_, &QSlider::sliderReleased, this,
             &SettingsWindow::applyTransparency);
+
+    // The boxes show what is stored before they are connected: opening writes nothing.
+    warnPercentBox_->setValue(std::clamp(state_.warnings.percentUsed, 0, 100));
+    warnFreeBox_->setValue(static_cast<int>(
+        std::clamp<std::int64_t>(state_.warnings.freeMB, 0, warnFreeBox_->maximum())));
+    autostartBox_->setChecked(autostart_.enabled());
+    connect(warnPercentBox_, &QSpinBox::valueChanged, this, &SettingsWindow::applyWarnPercent);
+    connect(warnFreeBox_, &QSpinBox::valueChanged, this, &SettingsWindow::applyWarnFree);
+    connect(warnColorButton_, &QPushButton::clicked, this, &SettingsWindow::editWarnColor);
+    connect(autostartBox_, &QCheckBox::toggled, this, &SettingsWindow::applyAutostart);
 
     const QRect screen = QGuiApplication::primaryScreen()->geometry();
     move(screen.center() - rect().center());
@@ -123,6 +164,43 @@ void SettingsWindow::applyTransparency() {
     const int opacity = transparencyStep(transparencySlider_->value());
     gadget_.setOpacity(opacity);
     state_.settingsFile->writeInteger("Settings", "Transparency", opacity);
+}
+
+void SettingsWindow::applyWarnPercent() {
+    // Shown at once, then written, as the transparency is.
+    state_.warnings.percentUsed = warnPercentBox_->value();
+    gadget_.refreshDrives();
+    state_.settingsFile->writeInteger("Settings", "WarnPercentUsed", state_.warnings.percentUsed);
+}
+
+void SettingsWindow::applyWarnFree() {
+    state_.warnings.freeMB = warnFreeBox_->value();
+    gadget_.refreshDrives();
+    state_.settingsFile->writeInteger("Settings", "WarnFreeMB", warnFreeBox_->value());
+}
+
+void SettingsWindow::editWarnColor() {
+    if (const auto chosen = dialogs::chooseColor(toQColor(state_.warnings.color), this)) {
+        state_.warnings.color = toColorValue(*chosen);
+        gadget_.refreshGauges();
+        state_.settingsFile->writeString("Settings", "WarnColor",
+                                         colorToString(state_.warnings.color));
+    }
+}
+
+void SettingsWindow::applyAutostart() {
+    const bool wanted = autostartBox_->isChecked();
+    try {
+        if (wanted)
+            autostart_.enable(files_.executablePath());
+        else
+            autostart_.disable();
+    } catch (const std::exception&) {
+        // The box shows what is so, not what was asked for.
+        const QSignalBlocker quiet(autostartBox_);
+        autostartBox_->setChecked(autostart_.enabled());
+        throw;
+    }
 }
 
 void SettingsWindow::editFont() {

@@ -1,8 +1,12 @@
 #pragma once
 
+#include "platform/autostart.h"
+
 #include <QWidget>
 
 struct AppState;
+class QCheckBox;
+class QSpinBox;
 class GadgetLook;
 class QLabel;
 class QPushButton;
@@ -21,7 +25,8 @@ class SettingsWindow : public QWidget {
 
 public:
     SettingsWindow(AppState& state, GadgetLook& gadget, const platform::FileSystem& files,
-                   const platform::Shell& shell);
+                   const platform::Shell& shell,
+                   const platform::Autostart& autostart = platform::autostart());
 
     QPushButton* fontButton() const { return fontButton_; }
     QPushButton* backgroundColorButton() const { return backgroundColorButton_; }
@@ -31,6 +36,12 @@ public:
     QPushButton* resetButton() const { return resetButton_; }
     QLabel* transparencyLabel() const { return transparencyLabel_; }
     QPushButton* volumesButton() const { return volumesButton_; }
+    // The warning limits ("Off" at 0) and colour, and whether the program starts with the
+    // desktop session.
+    QSpinBox* warnPercentBox() const { return warnPercentBox_; }
+    QSpinBox* warnFreeBox() const { return warnFreeBox_; }
+    QPushButton* warnColorButton() const { return warnColorButton_; }
+    QCheckBox* autostartBox() const { return autostartBox_; }
     // The list of every mount, once "Volumes..." has opened it.
     VolumeList* volumeList() const { return volumeList_; }
 
@@ -42,6 +53,10 @@ public:
     void resetToDefaults();
     // Opens the list of every mount, or brings it to the front.
     void editVolumes();
+    void applyWarnPercent();
+    void applyWarnFree();
+    void editWarnColor();
+    void applyAutostart();
 
 private:
     void showStoredTransparency();
@@ -54,9 +69,14 @@ private:
     QPushButton* resetButton_ = nullptr;
     QLabel* transparencyLabel_ = nullptr;
     QPushButton* volumesButton_ = nullptr;
+    QSpinBox* warnPercentBox_ = nullptr;
+    QSpinBox* warnFreeBox_ = nullptr;
+    QPushButton* warnColorButton_ = nullptr;
+    QCheckBox* autostartBox_ = nullptr;
     VolumeList* volumeList_ = nullptr;
     AppState& state_;
     GadgetLook& gadget_;
     const platform::FileSystem& files_;
     const platform::Shell& shell_;
+    const platform::Autostart& autostart_;
 };

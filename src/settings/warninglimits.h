@@ -7,8 +7,8 @@ class SettingsFile;
 // When a row's bar turns to the warning colour: at or past a share of the volume used, or at
 // or below an amount left free. Either limit may be off; with both off nothing changes.
 struct WarningLimits {
-    int percentUsed = 0;     // 1 to 100; anything else is off
-    std::int64_t freeMB = 0; // mebibytes; 0 or less is off
+    int percentUsed = 0;            // 1 to 100; anything else is off
+    std::int64_t freeMB = 0;        // mebibytes; 0 or less is off
     std::uint32_t color = 0x0000FF; // clRed
 
     bool any() const { return (percentUsed >= 1 && percentUsed <= 100) || freeMB > 0; }

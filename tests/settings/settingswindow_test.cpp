@@ -1,14 +1,17 @@
 #include "drives/bargauge.h"
 #include "drives/driverow.h"
+#include "platform/systemerror.h"
 #include "program.h"
 #include "settings/settingswindow.h"
 #include "ui/dialogs.h"
 #include "widgettest.h"
 
+#include <QCheckBox>
 #include <QGuiApplication>
 #include <QLabel>
 #include <QPushButton>
 #include <QSlider>
+#include <QSpinBox>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -42,6 +45,25 @@ struct FontAnswer {
     std::vector<dialogs::FontChoice> asked;
 };
 
+// The desktop session's autostart, as far as the settings window can see it.
+struct AutostartRecord : platform::Autostart {
+    bool enabled() const override { return on; }
+    void enable(const std::string& program) const override {
+        if (failing)
+            throw platform::osError(EACCES);
+        on = true;
+        started = program;
+    }
+    void disable() const override {
+        if (failing)
+            throw platform::osError(EACCES);
+        on = false;
+    }
+    mutable bool on = false;
+    mutable std::string started;
+    bool failing = false;
+};
+
 } // namespace
 
 class SettingsWindowTest : public QObject {
@@ -68,7 +90,7 @@ private slots:
         program_->start();
         auto window = open();
         QCOMPARE(window->windowTitle(), QString("Settings"));
-        QCOMPARE(window->size(), QSize(program_->dim(282), program_->dim(325)));
+        QCOMPARE(window->size(), QSize(program_->dim(282), program_->dim(460)));
         const struct {
             QPushButton* button;
             const char* caption;
@@ -78,7 +100,8 @@ private slots:
                        {window->gaugeBackColorButton(), "Edit Gauge Back Color...", 102},
                        {window->gaugeForeColorButton(), "Edit Gauge Fore Color...", 149},
                        {window->resetButton(), "Reset to Defaults...", 235},
-                       {window->volumesButton(), "Volumes...", 282}};
+                       {window->volumesButton(), "Volumes...", 282},
+                       {window->warnColorButton(), "Edit Warning Color...", 391}};
         for (const auto& b : buttons) {
             QCOMPARE(b.button->text(), QString(b.caption));
             QCOMPARE(b.button->geometry(), QRect(program_->dim(8), program_->dim(b.top),
@@ -90,9 +113,19 @@ private slots:
         QWidget* expected[] = {window->fontButton(),           window->backgroundColorButton(),
                                window->gaugeBackColorButton(), window->gaugeForeColorButton(),
                                window->transparencySlider(),   window->resetButton(),
-                               window->volumesButton()};
+                               window->volumesButton(),        window->warnPercentBox(),
+                               window->warnFreeBox(),          window->warnColorButton(),
+                               window->autostartBox()};
+        // The next widget that Tab reaches: captions and a box's own editor are no stops.
+        auto nextStop = [](QWidget* from) {
+            QWidget* next = from->nextInFocusChain();
+            while (next->focusPolicy() == Qt::NoFocus || next->parentWidget() == from ||
+                   next->focusProxy())
+                next = next->nextInFocusChain();
+            return next;
+        };
         for (std::size_t i = 0; i + 1 < std::size(expected); ++i)
-            QCOMPARE(expected[i]->nextInFocusChain(), expected[i + 1]);
+            QCOMPARE(nextStop(expected[i]), expected[i + 1]);
     }
 
     void openingFollowsTheStoredTransparency_data() {
@@ -213,6 +246,82 @@ private slots:
             QCOMPARE(gauge->backColor(), QColor(0, 255, 0));
             QCOMPARE(gauge->foreColor(), QColor(0, 255, 0));
         }
+    }
+
+    void warningLimitsShowAtOnceAndAreWritten() {
+        // "/" is half full, "/data" 90 per cent with 100 bytes free.
+        program_->writeSettings("[Settings]\r\nWarnPercentUsed=80\r\n");
+        program_->start();
+        auto bar = [&](const char* root) {
+            for (int slot = 0; slot < program_->controller->rows().count(); ++slot) {
+                DriveRow* row = program_->controller->rows().at(static_cast<std::size_t>(slot));
+                if (row->driveRoot() == root)
+                    return row->gauge()->foreColor();
+            }
+            return QColor();
+        };
+        const QColor fore(68, 102, 163);
+        const QColor red(255, 0, 0);
+        QCOMPARE(bar("/data"), red);
+        QCOMPARE(bar("/"), fore);
+
+        auto window = open();
+        QCOMPARE(window->warnPercentBox()->value(), 80);
+        QCOMPARE(window->warnFreeBox()->value(), 0);
+        QCOMPARE(window->warnFreeBox()->text(), QString("Off"));
+        QCOMPARE(program_->stored("WarnFreeMB"), std::string("<absent>"));
+
+        window->warnPercentBox()->setValue(40);
+        QCOMPARE(program_->stored("WarnPercentUsed"), std::string("40"));
+        QCOMPARE(bar("/"), red);
+        window->warnPercentBox()->setValue(0);
+        QCOMPARE(program_->stored("WarnPercentUsed"), std::string("0"));
+        QCOMPARE(bar("/data"), fore);
+        window->warnFreeBox()->setValue(1); // a mebibyte: more than either has free
+        QCOMPARE(program_->stored("WarnFreeMB"), std::string("1"));
+        QCOMPARE(bar("/"), red);
+        QCOMPARE(bar("/data"), red);
+
+        ColorAnswer green(QColor(0, 255, 0));
+        window->editWarnColor();
+        QCOMPARE(green.asked.back(), red);
+        QCOMPARE(program_->stored("WarnColor"), std::string("clLime"));
+        QCOMPARE(bar("/"), QColor(0, 255, 0));
+        // A new gauge colour is for the rows that are not warned.
+        window->warnFreeBox()->setValue(0);
+        window->warnPercentBox()->setValue(90);
+        window->editGaugeForeColor();
+        QCOMPARE(bar("/data"), QColor(0, 255, 0));
+        QCOMPARE(bar("/"), QColor(0, 255, 0));
+        ColorAnswer blue(QColor(0, 0, 255));
+        window->editWarnColor();
+        QCOMPARE(bar("/data"), QColor(0, 0, 255));
+        QCOMPARE(bar("/"), QColor(0, 255, 0));
+    }
+
+    void theAutostartBoxShowsAndChangesTheSessionsEntry() {
+        program_->start();
+        AutostartRecord autostart;
+        autostart.on = true;
+        auto window = std::make_unique<SettingsWindow>(program_->state, *program_->controller,
+                                                       program_->files, program_->shell, autostart);
+        QVERIFY(window->autostartBox()->isChecked());
+        QCOMPARE(window->autostartBox()->text(), QString("Start with the desktop"));
+        window->autostartBox()->setChecked(false);
+        QVERIFY(!autostart.on);
+        window->autostartBox()->setChecked(true);
+        QVERIFY(autostart.on);
+        QCOMPARE(autostart.started, program_->files.executablePath());
+
+        // A failure is reported and the box goes back to what is so.
+        autostart.failing = true;
+        MessageBoxRecorder boxes;
+        window->show();
+        QTest::mouseClick(window->autostartBox(), Qt::LeftButton, {},
+                          QPoint(5, window->autostartBox()->height() / 2));
+        QCOMPARE(boxes.shown.size(), std::size_t{1});
+        QVERIFY(window->autostartBox()->isChecked());
+        QVERIFY(autostart.on);
     }
 
     void aFailedWriteIsReportedAndTheChangeStays() {

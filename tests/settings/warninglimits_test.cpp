@@ -61,8 +61,8 @@ TEST(ReadWarningLimits, FollowsTheFilesRules) {
     EXPECT_FALSE(absent.any());
     EXPECT_EQ(absent.color, stringToColor("clRed"));
 
-    const WarningLimits set = readWarningLimits(withText(
-        "[Settings]\r\nWarnPercentUsed=85\r\nWarnFreeMB=$400\r\nWarnColor=$0000A5FF\r\n"));
+    const WarningLimits set = readWarningLimits(
+        withText("[Settings]\r\nWarnPercentUsed=85\r\nWarnFreeMB=$400\r\nWarnColor=$0000A5FF\r\n"));
     EXPECT_EQ(set.percentUsed, 85);
     EXPECT_EQ(set.freeMB, 1024);
     EXPECT_EQ(set.color, 0x0000A5FFu);
