@@ -96,6 +96,20 @@ private:
     std::vector<QRect>& drawn_;
 };
 
+// The licence text of the running program: beside the executable in a build folder (and on
+// Windows, where it is installed there too), else where a Linux installation keeps it, in
+// share/doc/volumetta under the prefix, the executable's folder's parent (/usr for
+// /usr/bin). Empty when neither is a file.
+QString licenseFile(const std::string& exeFolder) {
+    const QDir folder(QString::fromStdString(exeFolder));
+    for (const QString& path :
+         {folder.filePath("license.txt"),
+          QDir::cleanPath(folder.filePath("../share/doc/volumetta/license.txt"))})
+        if (QFileInfo(path).isFile())
+            return path;
+    return {};
+}
+
 TickSource& popupTicks() {
     static TickSource source;
     return source;
@@ -479,8 +493,7 @@ void AboutWindow::openUninstallHelp() {
 }
 
 void AboutWindow::showLicense() {
-    const QString path = QDir(QString::fromStdString(exeFolder_)).filePath("license.txt");
-    if (QFileInfo(path).isFile()) {
+    if (const QString path = licenseFile(exeFolder_); !path.isEmpty()) {
         // The desktop's viewer for text files stands in for notepad.
         openPage(path.toStdString());
         return;

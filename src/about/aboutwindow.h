@@ -41,7 +41,8 @@ class AboutWindow : public QDialog {
 
 public:
     // `makerHost` names the maker's web site for the link and the pages; `exeFolder` is the
-    // running executable's folder, where "license.txt" ships.
+    // running executable's folder: "license.txt" lies beside it in a build folder, and in
+    // share/doc/volumetta under its parent once installed on Linux.
     AboutWindow(const AppState& state, const platform::Shell& shell, std::string makerHost,
                 std::string exeFolder, QWidget* parent = nullptr);
 

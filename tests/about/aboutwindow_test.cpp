@@ -172,37 +172,46 @@ private slots:
         QVERIFY(box_->isVisible());
     }
 
+    // The executable's folder is bin/ of a temporary tree: a build folder has the licence
+    // beside the program, an installation under share/doc/volumetta of bin/'s parent.
     void licenseShowsTheFileOrSaysItIsMissing_data() {
-        QTest::addColumn<QString>("made");
+        QTest::addColumn<QString>("beside");
+        QTest::addColumn<QString>("installed");
         QTest::addColumn<QString>("folderSuffix");
-        QTest::addColumn<bool>("shown");
-        QTest::newRow("file, folder with separator") << "file"
-                                                     << "/" << true;
-        QTest::newRow("file, folder without separator") << "file"
-                                                        << "" << true;
-        QTest::newRow("nothing there") << ""
-                                       << "" << false;
-        QTest::newRow("a folder of that name") << "folder"
-                                               << "" << false;
+        QTest::addColumn<QString>("opened");
+        const QString file = "file", folder = "folder", none, separator = "/";
+        const QString beside = "bin/license.txt";
+        const QString installed = "share/doc/volumetta/license.txt";
+        QTest::newRow("build folder") << file << none << none << beside;
+        QTest::newRow("build folder, named with separator") << file << none << separator << beside;
+        QTest::newRow("installed") << none << file << none << installed;
+        QTest::newRow("installed, named with separator") << none << file << separator << installed;
+        QTest::newRow("both: the build folder's own") << file << file << none << beside;
+        QTest::newRow("a folder of that name beside") << folder << file << none << installed;
+        QTest::newRow("nothing there") << none << none << none << none;
+        QTest::newRow("folders of that name") << folder << folder << none << none;
     }
     void licenseShowsTheFileOrSaysItIsMissing() {
-        QFETCH(QString, made);
+        QFETCH(QString, beside);
+        QFETCH(QString, installed);
         QFETCH(QString, folderSuffix);
-        QFETCH(bool, shown);
-        QTemporaryDir folder;
-        const QString license = folder.filePath("license.txt");
-        if (made == "file") {
-            QFile file(license);
-            QVERIFY(file.open(QIODevice::WriteOnly));
-            file.write("MIT License\n");
-        } else if (made == "folder") {
-            QVERIFY(QDir(folder.path()).mkdir("license.txt"));
-        }
-        make(shell_, folder.path() + folderSuffix);
+        QFETCH(QString, opened);
+        QTemporaryDir tree;
+        const QDir root(tree.path());
+        QVERIFY(root.mkpath("bin") && root.mkpath("share/doc/volumetta"));
+        const auto lay = [&](const QString& what, const QString& path) {
+            if (what == "folder")
+                return root.mkdir(path);
+            QFile file(root.filePath(path));
+            return what.isEmpty() || (file.open(QIODevice::WriteOnly) && file.write("MIT\n") > 0);
+        };
+        QVERIFY(lay(beside, "bin/license.txt"));
+        QVERIFY(lay(installed, "share/doc/volumetta/license.txt"));
+        make(shell_, root.filePath("bin") + folderSuffix);
         MessageBoxRecorder boxes;
         box_->licenseAction()->trigger();
-        if (shown) {
-            QCOMPARE(shell_.opened, std::vector<std::string>{license.toStdString()});
+        if (!opened.isEmpty()) {
+            QCOMPARE(shell_.opened, std::vector<std::string>{root.filePath(opened).toStdString()});
             QVERIFY(boxes.shown.empty());
         } else {
             QVERIFY(shell_.opened.empty());
