@@ -12,41 +12,6 @@ constexpr char kHideKey[] = "Hide";
 // No value can hold a line break, so this fallback tells an absent key from an empty one.
 constexpr char kAbsent[] = "\n";
 
-// The length of the well-formed UTF-8 sequence at `at`, or 0 when there is none: overlong
-// forms, surrogates and values beyond U+10FFFF are no UTF-8.
-std::size_t utf8Length(std::string_view s, std::size_t at) {
-    const auto byte = [&](std::size_t i) { return static_cast<unsigned char>(s[i]); };
-    const unsigned char lead = byte(at);
-    std::size_t length = 0;
-    unsigned char low = 0x80;
-    unsigned char high = 0xBF;
-    if (lead >= 0xC2 && lead <= 0xDF) {
-        length = 2;
-    } else if (lead >= 0xE0 && lead <= 0xEF) {
-        length = 3;
-        if (lead == 0xE0)
-            low = 0xA0;
-        if (lead == 0xED)
-            high = 0x9F;
-    } else if (lead >= 0xF0 && lead <= 0xF4) {
-        length = 4;
-        if (lead == 0xF0)
-            low = 0x90;
-        if (lead == 0xF4)
-            high = 0x8F;
-    } else {
-        return 0;
-    }
-    if (at + length > s.size())
-        return 0;
-    for (std::size_t i = 1; i < length; ++i) {
-        const unsigned char next = byte(at + i);
-        if (next < (i == 1 ? low : 0x80) || next > (i == 1 ? high : 0xBF))
-            return 0;
-    }
-    return length;
-}
-
 bool special(unsigned char c) {
     constexpr std::string_view kSpecial = "% \"';#=[]\\";
     return c < 0x20 || c == 0x7F || kSpecial.find(static_cast<char>(c)) != std::string_view::npos;
@@ -85,7 +50,7 @@ std::string encodeMountPoint(std::string_view mountPoint) {
     for (std::size_t i = 0; i < mountPoint.size();) {
         const auto c = static_cast<unsigned char>(mountPoint[i]);
         if (c >= 0x80) {
-            if (const std::size_t length = utf8Length(mountPoint, i)) {
+            if (const std::size_t length = unicode::utf8SequenceLength(mountPoint, i)) {
                 out.append(mountPoint.substr(i, length));
                 i += length;
                 continue;
