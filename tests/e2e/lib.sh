@@ -23,7 +23,13 @@ stop_all() {
 
 e2e_cleanup() {
   stop_all
-  rm -rf "$WORK"
+  # A desktop's helpers that its bus started (xfconfd) or its compositor's X server may
+  # still write their last files for a moment after the processes they belong to ended.
+  for _ in 1 2 3 4 5 6 7 8 9 10; do
+    rm -rf "$WORK" 2>/dev/null && return 0
+    sleep 0.2
+  done
+  rm -rf "$WORK" || true
 }
 trap e2e_cleanup EXIT
 
