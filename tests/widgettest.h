@@ -1,7 +1,7 @@
 #pragma once
 
-#include "ui/application.h"
-#include "ui/messagebox.h"
+#include "qt/application.h"
+#include "qt/messagebox.h"
 #include "ui/windowrules.h"
 
 #include <QTest>

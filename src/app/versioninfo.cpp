@@ -1,7 +1,7 @@
 #include "app/versioninfo.h"
 
 #include "platform/systemerror.h"
-#include "platform/versionblock.h"
+#include "base/versionblock.h"
 #include "platform/versionresource.h"
 
 #include <cstdio>

@@ -1,6 +1,6 @@
 #include "drives/sizetext.h"
 
-#include "platform/unicode.h"
+#include "base/unicode.h"
 
 #include <cmath>
 

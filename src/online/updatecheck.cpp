@@ -4,7 +4,7 @@
 #include "platform/filesystem.h"
 #include "platform/httpclient.h"
 #include "platform/systeminfo.h"
-#include "platform/unicode.h"
+#include "base/unicode.h"
 
 #include <algorithm>
 #include <climits>

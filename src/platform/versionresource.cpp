@@ -1,6 +1,6 @@
 #include "platform/versionresource.h"
 
-#include "platform/versionblock.h"
+#include "base/versionblock.h"
 
 #include <cerrno>
 

@@ -1,6 +1,6 @@
 #include "settings/settingvalues.h"
 
-#include "platform/unicode.h"
+#include "base/unicode.h"
 
 #include <algorithm>
 #include <array>

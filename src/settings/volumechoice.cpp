@@ -1,6 +1,6 @@
 #include "settings/volumechoice.h"
 
-#include "platform/unicode.h"
+#include "base/unicode.h"
 #include "settings/settingsfile.h"
 
 #include <algorithm>

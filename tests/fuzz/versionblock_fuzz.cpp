@@ -2,7 +2,7 @@
 // built into a block whose every string reads back; as a block it is queried without
 // reading past its end (the sanitizers watch).
 #include "fuzzcheck.h"
-#include "platform/versionblock.h"
+#include "base/versionblock.h"
 
 #include <cstddef>
 #include <cstdint>

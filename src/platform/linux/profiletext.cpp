@@ -1,6 +1,6 @@
 #include "platform/linux/profiletext.h"
 
-#include "platform/unicode.h"
+#include "base/unicode.h"
 
 #include <vector>
 

@@ -1,7 +1,7 @@
 #include "platform/linux/systemfacts.h"
 
 #include "platform/systemerror.h"
-#include "platform/unicode.h"
+#include "base/unicode.h"
 
 #include <QByteArray>
 #include <QCryptographicHash>

@@ -1,6 +1,6 @@
 #include "platform/linux/volumefacts.h"
 
-#include "platform/unicode.h"
+#include "base/unicode.h"
 
 #include <blkid.h>
 #include <cerrno>

@@ -1,0 +1,321 @@
+#include "qt/gadgetwindow.h"
+
+#include "platform/windowframe.h"
+#include "settings/appstate.h"
+#include "settings/settingvalues.h"
+#include "qt/application.h"
+#include "qt/colors.h"
+#include "qt/windowdrag.h"
+
+#include <QCloseEvent>
+#include <QGuiApplication>
+#include <QMenu>
+#include <QMouseEvent>
+#include <QScreen>
+#include <QSystemTrayIcon>
+#include <QTimer>
+#include <QWindow>
+#include <QtGui/qguiapplication_platform.h>
+#include <cmath>
+
+namespace {
+
+constexpr int kDesignClientWidth = 355;
+constexpr int kDesignClientHeight = 62;
+constexpr int kDesignFontPixels = 11; // Tahoma 8 pt at 96 dpi
+// A window manager frames and places a new window within a few hundred milliseconds; the
+// window counts as settled once it has been shown and its frame and geometry have stayed
+// the same for a while, or after the longest wait.
+constexpr int kSettleTickMs = 50;
+constexpr int kQuietTicksToSettle = 6;
+constexpr int kLongestSettleMs = 3000;
+
+} // namespace
+
+GadgetWindow::GadgetWindow(AppState& state, QWidget* parent)
+    : QWidget(parent,
+              Qt::Tool | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint),
+      state_(state), color_(kButtonFaceColor), fontColor_(kWindowTextColor) {
+    setObjectName("gadgetWindow");
+    // FormCreate: the caption; a Tool window keeps the program off the taskbar.
+    setWindowTitle(QString::fromStdString(state_.appCaption));
+
+    // Moves count while a drag is under way even with no button down.
+    setMouseTracking(true);
+    setAutoFillBackground(true);
+    setColor(kButtonFaceColor);
+    setFontColor(kWindowTextColor);
+
+    QFont font("Tahoma");
+    font.setPixelSize(scaleDimension(kDesignFontPixels));
+    setFont(font);
+
+    resize(scaleDimension(kDesignClientWidth), scaleDimension(kDesignClientHeight));
+    move(0, 0);
+
+    settleTimer_ = new QTimer(this);
+    settleTimer_->setObjectName("settleTimer");
+    settleTimer_->setInterval(kSettleTickMs);
+    connect(settleTimer_, &QTimer::timeout, this, &GadgetWindow::watchSettling);
+}
+
+GadgetWindow::~GadgetWindow() {
+    // The rows die with the window's children; there is nothing left to align then.
+    for (QWidget* row : topRows_)
+        disconnect(row, nullptr, this, nullptr);
+    topRows_.clear();
+}
+
+int GadgetWindow::scaleDimension(int x) const {
+    const QScreen* s = screen() ? screen() : QGuiApplication::primaryScreen();
+    const int dpi = s ? static_cast<int>(std::lround(s->logicalDotsPerInchY())) : 96;
+    return ::scaleDimension(x, dpi);
+}
+
+void GadgetWindow::setColor(std::uint32_t color) {
+    color_ = color;
+    setPaletteColor(this, QPalette::Window, toQColor(color));
+}
+
+void GadgetWindow::setFontColor(std::uint32_t color) {
+    fontColor_ = color;
+    setPaletteColor(this, QPalette::WindowText, toQColor(color));
+}
+
+int GadgetWindow::fontSize() const {
+    return mulDiv(font().pixelSize(), 72, scaleDimension(96));
+}
+
+void GadgetWindow::setFontSize(int points) {
+    QFont f = font();
+    // Points to pixels as the desktop's resolution has them (a negative font height). A size
+    // of nothing or less cannot be meant: it gives the design size.
+    f.setPixelSize(points > 0 ? std::max(1, mulDiv(points, scaleDimension(96), 72))
+                              : scaleDimension(kDesignFontPixels));
+    setFont(f);
+}
+
+void GadgetWindow::setOpacity(int alpha) {
+    opacity_ = alpha & 0xFF;
+    setWindowOpacity(opacity_ / 255.0);
+}
+
+void GadgetWindow::alignTop(QWidget* row) {
+    topRows_.insert(topRows_.begin(), row);
+    connect(row, &QObject::destroyed, this, [this, row] {
+        std::erase(topRows_, row);
+        layoutRows();
+    });
+    layoutRows();
+}
+
+void GadgetWindow::layoutRows() {
+    int y = 0;
+    for (QWidget* row : topRows_) {
+        row->setGeometry(0, y, width(), row->height());
+        y += row->height();
+    }
+}
+
+void GadgetWindow::wireMouse(QWidget* element) {
+    element->setMouseTracking(true);
+    element->installEventFilter(this);
+}
+
+void GadgetWindow::handleMousePress(QWidget* sender, Qt::MouseButton button, QPoint local) {
+    if (button == Qt::RightButton) {
+        if (commandMenu_)
+            commandMenu_->popup(QCursor::pos());
+        return;
+    }
+    // From the user's first press on, where the window goes is the user's doing.
+    if (settling_)
+        finishSettling();
+    windowdrag::press(drag_, sender, button, local);
+}
+
+void GadgetWindow::handleMouseMove(QWidget* sender, QPoint local) {
+    windowdrag::follow(drag_, this, sender, local);
+}
+
+void GadgetWindow::handleMouseRelease(QWidget*, Qt::MouseButton, QPoint) {
+    drag_.release();
+}
+
+void GadgetWindow::remindOfTray() {
+    if (!trayIcon_)
+        return;
+    // Without a notification area a hidden window could never be brought back, so closing
+    // it ends the program instead.
+    if (!QSystemTrayIcon::isSystemTrayAvailable()) {
+        if (runningApplication())
+            runningApplication()->terminate();
+        return;
+    }
+    trayIcon_->showMessage("Still Here", QString::fromStdString(state_.appCaption),
+                           QSystemTrayIcon::Information);
+}
+
+void GadgetWindow::storePlace() {
+    if (!state_.savePlacement || !state_.settingsFile || settling_)
+        return;
+    const QRect frame = frameGeometry();
+    if (storedPlace_ == frame.topLeft())
+        return;
+    state_.settingsFile->writeInteger("Settings", "Left", frame.x());
+    state_.settingsFile->writeInteger("Settings", "Top", frame.y());
+    storedPlace_ = frame.topLeft();
+}
+
+void GadgetWindow::storeSize() {
+    if (!state_.savePlacement || !state_.settingsFile || settling_)
+        return;
+    const QRect frame = frameGeometry();
+    if (storedSize_ == frame.size())
+        return;
+    state_.settingsFile->writeInteger("Settings", "Height", frame.height());
+    state_.settingsFile->writeInteger("Settings", "Width", frame.width());
+    storedSize_ = frame.size();
+}
+
+FrameExtents GadgetWindow::frameExtents() const {
+    const QWindow* window = windowHandle();
+    if (!window)
+        return {};
+    const QMargins m = window->frameMargins();
+    if (!m.isNull())
+        return {m.left(), m.top(), m.right(), m.bottom()};
+    // A window manager that does not announce its frame (weston's) leaves the toolkit to find
+    // it in the window tree, which it at times misses when the frame comes late; the tree
+    // itself says.
+    if (const auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>())
+        if (const auto frame = platform::x11WindowFrame(
+                x11->connection(), static_cast<std::uint32_t>(window->winId())))
+            return {frame->left, frame->top, frame->right, frame->bottom};
+    return {};
+}
+
+void GadgetWindow::placeOuter(const OuterPlacement& placement) {
+    placement_ = placement;
+    placed_ = true;
+    defaultClientWidth_ = width();
+    defaultClientHeight_ = height();
+    settling_ = true;
+    applyPlacement();
+    if (isVisible()) {
+        quietTicks_ = 0;
+        settleClock_.start();
+        settleTimer_->start();
+    }
+}
+
+void GadgetWindow::applyPlacement() {
+    const QRect area = QGuiApplication::primaryScreen()->availableGeometry();
+    const FrameExtents frame = frameExtents();
+    const ScreenBox outer = outerBox(placement_, defaultClientWidth_, defaultClientHeight_, frame,
+                                     {area.x(), area.y(), area.width(), area.height()});
+    appliedFrame_ = frame;
+    resize(outer.width - frame.left - frame.right, outer.height - frame.top - frame.bottom);
+    move(outer.x, outer.y);
+}
+
+void GadgetWindow::watchSettling() {
+    if (frameExtents() != appliedFrame_) {
+        applyPlacement();
+        quietTicks_ = 0;
+    } else if (windowHandle() && windowHandle()->isExposed()) {
+        ++quietTicks_;
+    }
+    if (quietTicks_ < kQuietTicksToSettle && !settleClock_.hasExpired(kLongestSettleMs))
+        return;
+    finishSettling();
+}
+
+void GadgetWindow::finishSettling() {
+    settleTimer_->stop();
+    settling_ = false;
+    // Whatever the window manager made of the placement is where the window now is; the
+    // file is left as it was until the user moves or sizes the window.
+    outer_ = frameGeometry();
+    storedPlace_ = outer_.topLeft();
+    storedSize_ = outer_.size();
+}
+
+void GadgetWindow::noteOuterChange() {
+    if (settling_) {
+        quietTicks_ = 0;
+        return;
+    }
+    if (!isVisible())
+        return;
+    // A frame that comes or changes after the window settled (a window manager slow to
+    // frame it, a new theme) keeps the outer rectangle as it was, and is no user's doing.
+    if (placed_ && !drag_.isDragging() && frameExtents() != appliedFrame_) {
+        placement_ = {outer_.x(), outer_.y(), outer_.width(), outer_.height()};
+        settling_ = true;
+        quietTicks_ = 0;
+        settleClock_.start();
+        settleTimer_->start();
+        applyPlacement();
+        return;
+    }
+    outer_ = frameGeometry();
+}
+
+bool GadgetWindow::routeMouse(QWidget* sender, QEvent* event) {
+    return windowdrag::route(this, sender, event);
+}
+
+bool GadgetWindow::eventFilter(QObject* watched, QEvent* event) {
+    if (auto* w = qobject_cast<QWidget*>(watched); w && routeMouse(w, event))
+        return true;
+    return QWidget::eventFilter(watched, event);
+}
+
+void GadgetWindow::mousePressEvent(QMouseEvent* event) {
+    routeMouse(this, event);
+}
+void GadgetWindow::mouseMoveEvent(QMouseEvent* event) {
+    routeMouse(this, event);
+}
+void GadgetWindow::mouseReleaseEvent(QMouseEvent* event) {
+    routeMouse(this, event);
+}
+
+void GadgetWindow::closeEvent(QCloseEvent* event) {
+    // Closing only hides the window: the program goes on in the tray.
+    event->accept();
+    remindOfTray();
+}
+
+void GadgetWindow::moveEvent(QMoveEvent* event) {
+    QWidget::moveEvent(event);
+    noteOuterChange();
+    storePlace();
+}
+
+void GadgetWindow::resizeEvent(QResizeEvent* event) {
+    QWidget::resizeEvent(event);
+    layoutRows();
+    noteOuterChange();
+    storeSize();
+}
+
+void GadgetWindow::showEvent(QShowEvent* event) {
+    QWidget::showEvent(event);
+    if (!settling_)
+        return;
+    quietTicks_ = 0;
+    settleClock_.start();
+    settleTimer_->start();
+}
+
+void GadgetWindow::hideEvent(QHideEvent* event) {
+    QWidget::hideEvent(event);
+    if (!placed_ || settling_ || event->spontaneous())
+        return;
+    // Unmapping and mapping again lets the window manager frame and place the window anew;
+    // it comes back where it was, and nothing of that is stored.
+    placement_ = {outer_.x(), outer_.y(), outer_.width(), outer_.height()};
+    settling_ = true;
+}

@@ -1,0 +1,335 @@
+#include "qt/updatenotice.h"
+
+#include "online/updatecheck.h"
+#include "platform/shell.h"
+#include "settings/settingvalues.h"
+#include "textlookup/textlookup.h"
+#include "qt/colors.h"
+#include "qt/pictures.h"
+#include "qt/windowdrag.h"
+
+#include <QBoxLayout>
+#include <QCloseEvent>
+#include <QCursor>
+#include <QFrame>
+#include <QGuiApplication>
+#include <QLabel>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QPushButton>
+#include <QScreen>
+#include <QTimer>
+#include <QVariantAnimation>
+#include <cmath>
+
+namespace {
+
+constexpr int kDesignClientWidth = 320;
+constexpr int kDesignClientHeight = 68;
+constexpr int kDesignFontPixels = 11;
+constexpr int kDesignLabelFontPixels = 13;
+constexpr int kDesignMargin = 3;
+constexpr int kDesignImageSize = 60;
+constexpr int kDesignIconSize = 32;
+constexpr int kDesignStripWidth = 22;
+constexpr int kDesignGlyphSize = 14;
+constexpr int kScreenGap = 5;
+constexpr int kAnimationMs = 100;
+constexpr std::uint32_t kMenuHighlightColor = 0xFF00001D;
+
+// A small close symbol, drawn at the size asked for so that it stays sharp at any resolution.
+QIcon closeGlyph(int size, const QColor& color) {
+    QPixmap picture(size, size);
+    picture.fill(Qt::transparent);
+    QPainter painter(&picture);
+    painter.setRenderHint(QPainter::Antialiasing);
+    QPen pen(color, std::max(1.5, size / 7.0));
+    pen.setCapStyle(Qt::RoundCap);
+    painter.setPen(pen);
+    const double inset = size * 0.2;
+    painter.drawLine(QPointF(inset, inset), QPointF(size - inset, size - inset));
+    painter.drawLine(QPointF(size - inset, inset), QPointF(inset, size - inset));
+    return QIcon(picture);
+}
+
+QFont tahoma(int pixels) {
+    QFont font("Tahoma");
+    font.setPixelSize(pixels);
+    return font;
+}
+
+} // namespace
+
+UpdateNotice::UpdateNotice(std::string productName, std::string serverVersion,
+                           std::string downloadUrl, std::string homePage,
+                           const platform::Shell& shell, QWidget* parent)
+    : QWidget(parent, Qt::Tool | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint |
+                          Qt::WindowDoesNotAcceptFocus),
+      productName_(std::move(productName)), serverVersion_(std::move(serverVersion)),
+      downloadUrl_(std::move(downloadUrl)), homePage_(std::move(homePage)), shell_(shell) {
+    setObjectName("updateNotice");
+    // A notice must never take the keyboard from what the user is typing into.
+    setAttribute(Qt::WA_ShowWithoutActivating);
+    setMouseTracking(true);
+    setFont(tahoma(scaleDimension(kDesignFontPixels)));
+    setFixedSize(scaleDimension(kDesignClientWidth), scaleDimension(kDesignClientHeight));
+    const int margin = scaleDimension(kDesignMargin);
+
+    frame_ = new QFrame(this);
+    frame_->setObjectName("frame");
+    frame_->setFrameStyle(QFrame::Panel | QFrame::Raised);
+    frame_->setLineWidth(1);
+    auto* outer = new QVBoxLayout(this);
+    outer->setContentsMargins(0, 0, 0, 0);
+    outer->addWidget(frame_);
+    auto* row = new QHBoxLayout(frame_);
+    const int bevel = frame_->frameWidth();
+    row->setContentsMargins(bevel, bevel, bevel, bevel);
+    row->setSpacing(0);
+
+    icon_ = new QLabel(frame_);
+    icon_->setObjectName("icon");
+    icon_->setAlignment(Qt::AlignCenter);
+    icon_->setContentsMargins(margin, margin, margin, margin);
+    icon_->setFixedSize(scaleDimension(kDesignImageSize) + 2 * margin,
+                        scaleDimension(kDesignImageSize) + 2 * margin);
+    row->addWidget(icon_, 0, Qt::AlignTop);
+
+    textPanel_ = new QWidget(frame_);
+    textPanel_->setObjectName("textPanel");
+    auto* middle = new QVBoxLayout(textPanel_);
+    middle->setContentsMargins(0, 0, 0, 0);
+    middle->setSpacing(0);
+    row->addWidget(textPanel_, 1);
+
+    titleLabel_ = new QLabel(textPanel_);
+    titleLabel_->setObjectName("titleLabel");
+    QFont title = tahoma(scaleDimension(kDesignLabelFontPixels));
+    title.setBold(true);
+    titleLabel_->setFont(title);
+    titleLabel_->setAlignment(Qt::AlignCenter);
+    titleLabel_->setContentsMargins(margin, margin, margin, margin);
+    // Texts are never read as markup: the version comes from the network.
+    titleLabel_->setTextFormat(Qt::PlainText);
+    middle->addWidget(titleLabel_);
+
+    linkLabel_ = new QLabel(textPanel_);
+    linkLabel_->setObjectName("linkLabel");
+    QFont link = tahoma(scaleDimension(kDesignLabelFontPixels));
+    link.setUnderline(true);
+    linkLabel_->setFont(link);
+    linkLabel_->setAlignment(Qt::AlignCenter);
+    linkLabel_->setWordWrap(true);
+    linkLabel_->setTextFormat(Qt::PlainText);
+    linkLabel_->setCursor(Qt::PointingHandCursor);
+    middle->addWidget(linkLabel_, 1);
+
+    closeStrip_ = new QWidget(frame_);
+    closeStrip_->setObjectName("closeStrip");
+    closeStrip_->setFixedWidth(scaleDimension(kDesignStripWidth));
+    auto* strip = new QVBoxLayout(closeStrip_);
+    strip->setContentsMargins(0, 0, 0, 0);
+    strip->setSpacing(0);
+    row->addWidget(closeStrip_);
+
+    closeButton_ = new QPushButton(closeStrip_);
+    closeButton_->setObjectName("closeButton");
+    closeButton_->setFixedSize(scaleDimension(kDesignStripWidth),
+                               scaleDimension(kDesignStripWidth));
+    closeButton_->setIcon(
+        closeGlyph(scaleDimension(kDesignGlyphSize), palette().color(QPalette::ButtonText)));
+    closeButton_->setIconSize(
+        QSize(scaleDimension(kDesignGlyphSize), scaleDimension(kDesignGlyphSize)));
+    closeButton_->setCursor(Qt::PointingHandCursor);
+    closeButton_->setFocusPolicy(Qt::NoFocus);
+    // No handle: the presses a button leaves alone (all but the left one) must not travel
+    // on to the strip behind it and drag the notice.
+    closeButton_->setAttribute(Qt::WA_NoMousePropagation);
+    strip->addWidget(closeButton_);
+    strip->addStretch(1);
+    connect(closeButton_, &QPushButton::clicked, this, &UpdateNotice::dismiss);
+
+    for (QWidget* handle : {static_cast<QWidget*>(frame_), static_cast<QWidget*>(icon_),
+                            static_cast<QWidget*>(titleLabel_), closeStrip_}) {
+        handle->setMouseTracking(true);
+        handle->installEventFilter(this);
+    }
+    // The link is no drag handle: its presses must not travel on to the panel behind it.
+    // textPanel_ is covered whole by the two labels.
+    linkLabel_->installEventFilter(this);
+
+    slideInTimer_ = new QTimer(this);
+    slideInTimer_->setObjectName("slideInTimer");
+    slideInTimer_->setInterval(1);
+    connect(slideInTimer_, &QTimer::timeout, this, &UpdateNotice::slideIn);
+    closeTimer_ = new QTimer(this);
+    closeTimer_->setObjectName("closeTimer");
+    closeTimer_->setInterval(1000);
+    connect(closeTimer_, &QTimer::timeout, this, &UpdateNotice::countDownToClose);
+    linkHoverTimer_ = new QTimer(this);
+    linkHoverTimer_->setObjectName("linkHoverTimer");
+    linkHoverTimer_->setInterval(100);
+    connect(linkHoverTimer_, &QTimer::timeout, this, &UpdateNotice::trackLinkHover);
+
+    placeAndFill();
+
+    slideInTimer_->start();
+    closeTimer_->start();
+    linkHoverTimer_->start();
+}
+
+UpdateNotice::~UpdateNotice() = default;
+
+int UpdateNotice::scaleDimension(int x) const {
+    const QScreen* s = QGuiApplication::primaryScreen();
+    const int dpi = s ? static_cast<int>(std::lround(s->logicalDotsPerInchY())) : 96;
+    return ::scaleDimension(x, dpi);
+}
+
+void UpdateNotice::placeAndFill() {
+    const int iconSize = scaleDimension(kDesignIconSize);
+    icon_->setPixmap(programIcon().pixmap(iconSize, iconSize));
+
+    // The primary screen, wherever the gadget window is.
+    if (const QScreen* primary = QGuiApplication::primaryScreen()) {
+        const QRect screen = primary->geometry();
+        move(screen.x() + screen.width() - width() - kScreenGap, screen.y() + kScreenGap);
+    }
+
+    titleLabel_->setText(QString::fromStdString(lookupText("UPDATE AVAILABLE")));
+    linkLabel_->setText(QString::fromStdString(lookupText("Click to download") + " " +
+                                               productName_ + " " + serverVersion_));
+    setWindowTitle(titleLabel_->text());
+    trackLinkHover();
+}
+
+void UpdateNotice::slideIn() {
+    slideInTimer_->stop();
+    animate(true, {});
+    show();
+    raise();
+}
+
+void UpdateNotice::countDownToClose() {
+    --closeCountdown_;
+    if (closeCountdown_ != 0)
+        return;
+    closeTimer_->stop();
+    // Closed earlier by the user: the last step has nothing left to hide.
+    if (!isVisible())
+        return;
+    animate(false, [this] { close(); });
+}
+
+void UpdateNotice::trackLinkHover() {
+    const QPoint pointer = linkLabel_->mapFromGlobal(QCursor::pos());
+    const bool inside = linkLabel_->rect().contains(pointer);
+    QPalette colours = linkLabel_->palette();
+    colours.setColor(QPalette::WindowText,
+                     toQColor(inside ? kMenuHighlightColor : kWindowTextColor));
+    linkLabel_->setPalette(colours);
+}
+
+void UpdateNotice::openDownload() {
+    try {
+        if (const std::string address = downloadAddress(downloadUrl_, homePage_); !address.empty())
+            shell_.open(address);
+    } catch (...) {
+        // A page that cannot be opened is not worth a message; the notice closes all the same.
+    }
+    close();
+}
+
+void UpdateNotice::dismiss() {
+    close();
+}
+
+void UpdateNotice::animate(bool grow, std::function<void()> done) {
+    if (animation_)
+        animation_->stop();
+    animation_ = new QVariantAnimation(this);
+    animation_->setDuration(kAnimationMs);
+    animation_->setStartValue(grow ? 0.0 : 1.0);
+    animation_->setEndValue(grow ? 1.0 : 0.0);
+    auto reveal = [this](double part) {
+        const int w = std::max(1, static_cast<int>(std::lround(width() * part)));
+        const int h = std::max(1, static_cast<int>(std::lround(height() * part)));
+        setMask(QRegion((width() - w) / 2, (height() - h) / 2, w, h));
+    };
+    reveal(grow ? 0.0 : 1.0);
+    connect(animation_, &QVariantAnimation::valueChanged, this,
+            [reveal](const QVariant& value) { reveal(value.toDouble()); });
+    QVariantAnimation* running = animation_;
+    connect(animation_, &QVariantAnimation::finished, this, [this, grow, running, done] {
+        if (animation_ == running)
+            animation_ = nullptr;
+        if (grow)
+            clearMask();
+        if (done)
+            done();
+    });
+    animation_->start(QAbstractAnimation::DeleteWhenStopped);
+}
+
+void UpdateNotice::handleMousePress(QWidget* sender, Qt::MouseButton button, QPoint local) {
+    windowdrag::press(drag_, sender, button, local);
+}
+
+void UpdateNotice::handleMouseMove(QWidget* sender, QPoint local) {
+    windowdrag::follow(drag_, this, sender, local);
+}
+
+void UpdateNotice::handleMouseRelease(QWidget*, Qt::MouseButton, QPoint) {
+    drag_.release();
+}
+
+bool UpdateNotice::routeMouse(QWidget* sender, QEvent* event) {
+    return windowdrag::route(this, sender, event);
+}
+
+bool UpdateNotice::linkMouse(QEvent* event) {
+    switch (event->type()) {
+    case QEvent::MouseButtonPress:
+    case QEvent::MouseButtonDblClick:
+        linkPressed_ = static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton;
+        return true;
+    case QEvent::MouseButtonRelease: {
+        auto* e = static_cast<QMouseEvent*>(event);
+        const bool click = linkPressed_ && e->button() == Qt::LeftButton &&
+                           linkLabel_->rect().contains(e->position().toPoint());
+        linkPressed_ = false;
+        if (click)
+            openDownload();
+        return true;
+    }
+    case QEvent::MouseMove:
+        return true;
+    default:
+        return false;
+    }
+}
+
+bool UpdateNotice::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == linkLabel_)
+        return linkMouse(event);
+    if (auto* w = qobject_cast<QWidget*>(watched); w && routeMouse(w, event))
+        return true;
+    return QWidget::eventFilter(watched, event);
+}
+
+void UpdateNotice::mousePressEvent(QMouseEvent* event) {
+    routeMouse(this, event);
+}
+void UpdateNotice::mouseMoveEvent(QMouseEvent* event) {
+    routeMouse(this, event);
+}
+void UpdateNotice::mouseReleaseEvent(QMouseEvent* event) {
+    routeMouse(this, event);
+}
+
+void UpdateNotice::closeEvent(QCloseEvent* event) {
+    // Closing hides the notice and keeps it; nothing shows it again, not even a first
+    // showing that is still due.
+    slideInTimer_->stop();
+    event->accept();
+}

@@ -1,0 +1,426 @@
+#include "qt/bargauge.h"
+#include "qt/driverow.h"
+#include "drives/filltrend.h"
+#include "program.h"
+#include "widgettest.h"
+
+#include <QAccessible>
+#include <QAccessibleValueInterface>
+#include <QFontMetrics>
+#include <QLabel>
+#include <QSignalSpy>
+#include <algorithm>
+#include <set>
+
+namespace {
+
+constexpr std::int64_t kGB = 1073741824;
+constexpr std::int64_t kMB = 1048576;
+
+// A clock that stands still until the test moves it.
+struct SteppedClock : public platform::Clock {
+    platform::LocalDate today() const override { return {2026, 3, 14}; }
+    std::chrono::steady_clock::time_point now() const override { return at; }
+    std::chrono::steady_clock::time_point at{std::chrono::hours(1000)};
+};
+
+// Whether every line of the row's label fits the label column, in the label's own font.
+bool labelFits(const DriveRow* r) {
+    const QFontMetrics metrics(r->driveLabel()->font());
+    const QStringList lines = r->driveLabel()->text().split('\n');
+    return std::all_of(lines.begin(), lines.end(), [&](const QString& line) {
+        return metrics.horizontalAdvance(line) <= r->labelPanel()->width();
+    });
+}
+
+DriveRow* row(const Program& p, int slot) {
+    return p.controller->rows().at(static_cast<std::size_t>(slot));
+}
+
+// Drives as on a typical machine: a system volume, a data volume and an empty optical drive.
+void typicalMachine(fixtures::Volumes& v) {
+    v.add("/", {500107862016, 256060514304, "système", true});
+    v.add("/data", {100 * kGB, 58 * kGB, "", true});
+    v.add("/media/cdrom", {0, 0, "", false});
+}
+
+} // namespace
+
+class DriveRowsTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void oneRowPerReadyDriveInListOrderWithSlotZeroAtTheBottom() {
+        Program p;
+        typicalMachine(p.volumes);
+        p.start();
+
+        QCOMPARE(p.controller->rows().count(), 2);
+        QCOMPARE(p.controller->rows().lastDriveCount(), 3);
+        QCOMPARE(row(p, 0)->driveRoot(), std::string("/data"));
+        QCOMPARE(row(p, 1)->driveRoot(), std::string("/"));
+        QCOMPARE(row(p, 1)->driveLabel()->text(), QString("/\n[SYSTÈME]"));
+        QCOMPARE(row(p, 0)->driveLabel()->text(), QString("/data"));
+        QCOMPARE(p.controller->gadget()->height(), p.dim(100));
+        QCOMPARE(row(p, 1)->geometry(), QRect(0, 0, p.controller->gadget()->width(), p.dim(50)));
+        QCOMPARE(row(p, 0)->geometry(),
+                 QRect(0, p.dim(50), p.controller->gadget()->width(), p.dim(50)));
+        // The label column is a fifth of the row.
+        QCOMPARE(row(p, 0)->labelPanel()->width(), p.controller->gadget()->width() * 2 / 10);
+        QCOMPARE(row(p, 0)->gauge()->backColor(), QColor(Qt::white));
+        QCOMPARE(row(p, 0)->gauge()->foreColor(), QColor(68, 102, 163));
+        QCOMPARE(row(p, 0)->driveLabel()->font(), p.controller->gadget()->font());
+    }
+
+    void theFirstRefreshFillsGaugesAndHoverTexts() {
+        Program p;
+        p.locale.separator = U',';
+        typicalMachine(p.volumes);
+        p.start();
+        QCOMPARE(row(p, 1)->hoverText(),
+                 QString("Used Size: 227,29 GB\rFree Size: 238,47 GB\rTotal Size: 465,76 GB"));
+        QCOMPARE(row(p, 1)->hoverArea()->toolTip(),
+                 QString("Used Size: 227,29 GB\nFree Size: 238,47 GB\nTotal Size: 465,76 GB"));
+        QCOMPARE(row(p, 1)->gauge()->progress(), 48);
+        QCOMPARE(row(p, 0)->gauge()->progress(), 42);
+        QCOMPARE(row(p, 1)->hoverArea()->toolTipDuration(), 60000);
+    }
+
+    void drivesComingAndGoingRebuildTheRows() {
+        Program p;
+        typicalMachine(p.volumes);
+        p.start();
+        QSignalSpy rebuilt(row(p, 0), &QObject::destroyed);
+
+        p.volumes.add("/media/usb", {16 * kGB, 15 * kGB, "STICK", true});
+        p.controller->refreshDrives();
+        QCOMPARE(rebuilt.count(), 1);
+        QCOMPARE(p.controller->rows().count(), 3);
+        QCOMPARE(row(p, 0)->driveRoot(), std::string("/media/usb"));
+        QCOMPARE(p.controller->gadget()->height(), p.dim(150));
+        QCOMPARE(row(p, 0)->gauge()->progress(), 6);
+
+        p.volumes.roots.pop_back();
+        p.controller->refreshDrives();
+        QCOMPARE(p.controller->rows().count(), 2);
+        QCOMPARE(p.controller->gadget()->height(), p.dim(100));
+    }
+
+    void aSwapThatKeepsTheCountRebuildsNothing() {
+        Program p;
+        typicalMachine(p.volumes);
+        p.start();
+        DriveRow* dataRow = row(p, 0);
+        const QString hint = dataRow->hoverText();
+
+        // /data goes and /backup comes between two ticks.
+        p.volumes.roots[1] = "/backup";
+        p.volumes.add("/backup", {kGB, kGB / 2, "", true});
+        p.volumes.roots.pop_back();
+        p.volumes.facts["/data"].ready = false;
+        const int labelQueries = p.volumes.labelQueries;
+        p.controller->refreshDrives();
+
+        QCOMPARE(row(p, 0), dataRow);
+        QCOMPARE(p.controller->rows().count(), 2);
+        QCOMPARE(p.volumes.labelQueries, labelQueries);
+        // The drive that stopped answering drops to 0 and keeps its last hover text.
+        QCOMPARE(dataRow->gauge()->progress(), 0);
+        QCOMPARE(dataRow->hoverText(), hint);
+    }
+
+    void aQueryFailingAfterTheReadinessTestShowsMinusOne() {
+        Program p;
+        p.locale.separator = U',';
+        p.volumes.add("/", {1000, 400, "", true, true});
+        p.start();
+        QCOMPARE(row(p, 0)->hoverText(),
+                 QString("Used Size: 1001,00 bytes\rFree Size: -1,00 bytes\rTotal Size: "
+                         "1000,00 bytes"));
+        QCOMPARE(row(p, 0)->gauge()->progress(), 100);
+    }
+
+    void noDriveListedLeavesTheWindowAsItIsAndNoneReadyEmptiesIt() {
+        Program p;
+        p.start();
+        QCOMPARE(p.controller->rows().count(), 0);
+        QCOMPARE(p.controller->gadget()->height(), p.dim(62));
+
+        p.volumes.add("/media/cdrom", {0, 0, "", false});
+        p.controller->refreshDrives();
+        QCOMPARE(p.controller->rows().count(), 0);
+        QCOMPARE(p.controller->gadget()->height(), 0);
+    }
+
+    void laterRowsTakeTheWindowsCurrentFont() {
+        Program p;
+        typicalMachine(p.volumes);
+        p.start();
+        QFont font("DejaVu Serif");
+        font.setPixelSize(17);
+        font.setItalic(true);
+        p.controller->gadget()->setFont(font);
+        p.volumes.add("/media/usb", {kGB, 0, "", true});
+        p.controller->refreshDrives();
+        QCOMPARE(row(p, 0)->driveLabel()->font(), font);
+        QCOMPARE(row(p, 2)->driveLabel()->font(), font);
+    }
+
+    // The gadget's font is the labels'; the gauge writes its per cent in a font of its own
+    // (Tahoma, 11 design pixels), whatever the window's is or becomes.
+    void theGaugeKeepsItsOwnFontWhateverTheGadgets() {
+        Program plain;
+        Program styled;
+        for (Program* p : {&plain, &styled})
+            p->volumes.add("/", {100 * kGB, 58 * kGB, "", true});
+        styled.writeSettings("[Settings]\nFontname=DejaVu Serif\nFontsize=24\nFontstyle=7\n");
+        plain.start();
+        styled.start();
+
+        const QFont label = row(styled, 0)->driveLabel()->font();
+        QCOMPARE(label.family(), QString("DejaVu Serif"));
+        QVERIFY(label.pixelSize() > plain.dim(24));
+        QVERIFY(label.bold() && label.italic() && label.underline());
+        auto ownFont = [](const Program& p) {
+            const QFont gauge = row(p, 0)->gauge()->font();
+            return gauge.family() == "Tahoma" && gauge.pixelSize() == p.dim(11) && !gauge.bold() &&
+                   !gauge.italic() && !gauge.underline() && !gauge.strikeOut();
+        };
+        QVERIFY(ownFont(plain));
+        QVERIFY(ownFont(styled));
+        // The rows are laid out alike, and their gauges show the very same picture.
+        QCOMPARE(row(styled, 0)->geometry(), row(plain, 0)->geometry());
+        QCOMPARE(row(styled, 0)->gauge()->geometry(), row(plain, 0)->gauge()->geometry());
+        QCOMPARE(row(styled, 0)->gauge()->grab().toImage(),
+                 row(plain, 0)->gauge()->grab().toImage());
+
+        // A font given to the window later does not reach the gauges it has already.
+        QFont later("DejaVu Sans Mono");
+        later.setPixelSize(30);
+        later.setStrikeOut(true);
+        styled.gadget().setFont(later);
+        QVERIFY(ownFont(styled));
+        QCOMPARE(row(styled, 0)->gauge()->grab().toImage(),
+                 row(plain, 0)->gauge()->grab().toImage());
+    }
+
+    void aRebuildThatChangesTheHeightStoresTheSize() {
+        Program p;
+        typicalMachine(p.volumes);
+        p.start();
+        QVERIFY(p.state.savePlacement);
+        // Once the window has settled where start-up put it, a size change is the user's.
+        QTRY_VERIFY(!p.controller->gadget()->isSettling());
+        p.volumes.add("/media/usb", {kGB, 0, "", true});
+        p.controller->refreshDrives();
+        QCOMPARE(p.state.settingsFile->readString("Settings", "Height", ""),
+                 std::to_string(p.controller->gadget()->frameGeometry().height()));
+        QCOMPARE(p.state.settingsFile->readString("Settings", "Width", ""),
+                 std::to_string(p.controller->gadget()->frameGeometry().width()));
+    }
+
+    // Mount points are no drive letters: a machine can have far more of them than the
+    // 26 letters, or any fixed number of rows.
+    void anyNumberOfVolumesGetsARowEach() {
+        constexpr int kVolumes = 1500;
+        Program p;
+        for (int i = 0; i < kVolumes; ++i)
+            p.volumes.add(QString("/srv/v%1").arg(i, 4, 10, QChar('0')).toStdString(),
+                          {100 * kGB, (i % 100) * kGB, "", true});
+        p.start();
+        const DriveRows& rows = p.controller->rows();
+        QCOMPARE(rows.count(), kVolumes);
+        QCOMPARE(rows.lastDriveCount(), kVolumes);
+        std::set<const DriveRow*> distinct;
+        for (int slot = 0; slot < kVolumes; ++slot) {
+            // Slot 0 is the bottom row, the last volume listed; the first refresh filled
+            // every row, the last ones built too.
+            const int listed = kVolumes - 1 - slot;
+            const DriveRow* r = row(p, slot);
+            QCOMPARE(r->driveRoot(), rows.driveList()[static_cast<std::size_t>(listed)]);
+            QCOMPARE(r->gauge()->progress(), 100 - listed % 100);
+            QCOMPARE(r->parentWidget(), p.controller->gadget());
+            distinct.insert(r);
+        }
+        QCOMPARE(distinct.size(), std::size_t{kVolumes});
+
+        // Most of them go: every old row goes with them.
+        p.volumes.roots.resize(2);
+        p.controller->refreshDrives();
+        QCOMPARE(rows.count(), 2);
+        QCOMPARE(p.controller->gadget()->findChildren<DriveRow*>().size(), qsizetype{2});
+        QCOMPARE(row(p, 0)->driveRoot(), std::string("/srv/v0001"));
+        QCOMPARE(p.controller->gadget()->height(), p.dim(100));
+    }
+
+    void aRowThatStopsAnsweringIsFadedAndSaysSinceWhen() {
+        QWidget window;
+        window.resize(355, 50);
+        DriveRow row(3, &window);
+        row.resize(355, 50);
+        row.gauge()->setProgress(40);
+        row.setLabelColor(Qt::black);
+        row.setHoverText("Used Size: 1.00 GB\rFree Size: 2.00 GB\rTotal Size: 3.00 GB");
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        const QPoint bar(row.gauge()->width() / 5, row.gauge()->height() / 2);
+        const QColor live = row.gauge()->grab().toImage().pixelColor(bar);
+
+        row.setSilentSince("14:03");
+        QVERIFY(row.isDimmed() && row.gauge()->isDimmed());
+        QCOMPARE(row.hoverText(), QString("No answer since 14:03\rUsed Size: 1.00 GB\r"
+                                          "Free Size: 2.00 GB\rTotal Size: 3.00 GB"));
+        QCOMPARE(row.hoverArea()->toolTip().count('\n'), 3);
+        QVERIFY(row.gauge()->grab().toImage().pixelColor(bar) != live);
+        QVERIFY(row.driveLabel()->palette().color(QPalette::WindowText).alpha() < 255);
+
+        row.setSilentSince({});
+        QVERIFY(!row.isDimmed());
+        QCOMPARE(row.hoverText(),
+                 QString("Used Size: 1.00 GB\rFree Size: 2.00 GB\rTotal Size: 3.00 GB"));
+        QCOMPARE(row.gauge()->grab().toImage().pixelColor(bar), live);
+        QCOMPARE(row.driveLabel()->palette().color(QPalette::WindowText), QColor(Qt::black));
+    }
+
+    // A mount point wider than the label column shows as many whole folders of its two ends
+    // as fit, on one line; the hover text then begins with it in full. A wider window shows
+    // it whole again, a larger font shortens it anew.
+    void aLongMountPointIsShortenedInTheMiddleAndNamedInFullInTheHoverText() {
+        const QString deep = "/media/someone/Holiday pictures/DATA";
+        const QString labelled = "/mnt/ü";
+        Program p;
+        p.volumes.add("/", {100 * kGB, 58 * kGB, "", true});
+        p.volumes.add(deep.toStdString(), {100 * kGB, 58 * kGB, "", true});
+        p.volumes.add(labelled.toStdString(),
+                      {100 * kGB, 58 * kGB, "a volume label far too long for the column", true});
+        p.start();
+        DriveRow* system = row(p, 2);
+        DriveRow* long1 = row(p, 1);
+        DriveRow* long2 = row(p, 0);
+
+        QVERIFY(!system->isShortened());
+        QCOMPARE(system->driveLabel()->text(), QString("/"));
+        QVERIFY(system->hoverText().startsWith("Used Size: "));
+
+        const QString shown = long1->driveLabel()->text();
+        QVERIFY2(long1->isShortened() && labelFits(long1), qPrintable(shown));
+        QVERIFY(!shown.contains('\n'));
+        // Whole folders at both ends, the ones between given up for an ellipsis.
+        const qsizetype dots = shown.indexOf(QString("\u2026"));
+        QVERIFY2(dots > 0 && shown.endsWith("/DATA"), qPrintable(shown));
+        QVERIFY(deep.startsWith(shown.left(dots)) && shown.left(dots).endsWith('/'));
+        QVERIFY(deep.endsWith(shown.mid(dots + 1)) && shown.mid(dots + 1).startsWith('/'));
+        QVERIFY2(long1->hoverText().startsWith(deep + "\rUsed Size: "),
+                 qPrintable(long1->hoverText()));
+        QVERIFY(long1->hoverArea()->toolTip().startsWith(deep + "\nUsed Size: "));
+
+        // The label line is shortened too; the name line here fits.
+        QVERIFY(long2->isShortened() && labelFits(long2));
+        const QStringList lines = long2->driveLabel()->text().split('\n');
+        QCOMPARE(lines.size(), 2);
+        QCOMPARE(lines[0], labelled);
+        QVERIFY(lines[1].startsWith("[A") && lines[1].contains(QString("\u2026")));
+        QVERIFY(long2->hoverText().startsWith(
+            labelled + "\r[A VOLUME LABEL FAR TOO LONG FOR THE COLUMN]\rUsed Size: "));
+
+        p.gadget().resize(1200, p.gadget().height());
+        QVERIFY(!long1->isShortened());
+        QCOMPARE(long1->driveLabel()->text(), deep);
+        QVERIFY(long1->hoverText().startsWith("Used Size: "));
+
+        QFont large("DejaVu Sans");
+        large.setPixelSize(30);
+        p.controller->setTextLook(large, 0x000000);
+        QVERIFY(long1->isShortened() && labelFits(long1));
+        QVERIFY(long1->hoverText().startsWith(deep + "\r"));
+    }
+
+    // Sampled once a minute, a volume filling by 100 MB a minute says when it will be full
+    // from ten minutes of samples on; one that goes away and comes back starts afresh.
+    void aVolumeFillingSteadilySaysWhenItWillBeFull() {
+        Program p;
+        p.volumes.add("/", {100 * kGB, 58 * kGB, "", true});
+        p.volumes.add("/data", {100 * kGB, 60 * kGB, "", true});
+        p.start();
+        SteppedClock clock;
+        p.controller->rows().setClock(clock);
+        auto fill = [&](int minute) {
+            p.volumes.facts["/data"].free = 60 * kGB - minute * 100 * kMB;
+            p.controller->refreshDrives();
+        };
+        for (int minute = 0; minute < 10; ++minute) {
+            fill(minute);
+            // The ticks within a minute take no sample.
+            clock.at += std::chrono::seconds(30);
+            p.controller->refreshDrives();
+            clock.at += std::chrono::seconds(30);
+            QVERIFY2(!row(p, 0)->hoverText().contains("Full"), qPrintable(row(p, 0)->hoverText()));
+        }
+        QCOMPARE(p.controller->rows().trend("/data")->sampleCount(), std::size_t{10});
+        fill(10);
+        // 60 GB less 1000 MB left, at 100 MB a minute: 604 minutes.
+        QCOMPARE(row(p, 0)->hoverText(), QString("Used Size: 40.98 GB\rFree Size: 59.02 GB\r"
+                                                 "Total Size: 100.00 GB\rFull in about 10 hours"));
+        QVERIFY(row(p, 0)->hoverArea()->toolTip().endsWith("\nFull in about 10 hours"));
+        // "/" did not change, so says nothing.
+        QVERIFY(!row(p, 1)->hoverText().contains("Full"));
+
+        p.volumes.roots.pop_back();
+        p.controller->refreshDrives();
+        QCOMPARE(p.controller->rows().trend("/data"), nullptr);
+        p.volumes.roots.push_back("/data");
+        clock.at += std::chrono::minutes(1);
+        fill(11);
+        QCOMPARE(p.controller->rows().trend("/data")->sampleCount(), std::size_t{1});
+        QVERIFY(!row(p, 0)->hoverText().contains("Full"));
+    }
+
+    // A screen reader meets each gauge as a progress bar named after its row, with the per
+    // cent as its value and the hover text as its description, a silent drive's included.
+    void theGaugeReadsAsAProgressBarNamedAfterItsRow() {
+        Program p;
+        typicalMachine(p.volumes);
+        p.start();
+        DriveRow* system = row(p, 1);
+        QAccessibleInterface* gauge = QAccessible::queryAccessibleInterface(system->gauge());
+        QVERIFY(gauge);
+        QCOMPARE(gauge->role(), QAccessible::ProgressBar);
+        QCOMPARE(gauge->text(QAccessible::Name), QString("/ [SYSTÈME]"));
+        QCOMPARE(gauge->text(QAccessible::Description),
+                 QString("Used Size: 227.29 GB\nFree Size: 238.47 GB\nTotal Size: 465.76 GB"));
+        QCOMPARE(gauge->text(QAccessible::Value), QString("48%"));
+        QAccessibleValueInterface* value = gauge->valueInterface();
+        QVERIFY(value);
+        QCOMPARE(value->currentValue().toInt(), 48);
+        QCOMPARE(value->minimumValue().toInt(), 0);
+        QCOMPARE(value->maximumValue().toInt(), 100);
+        value->setCurrentValue(5);
+        QCOMPARE(system->gauge()->progress(), 48);
+        QCOMPARE(QAccessible::queryAccessibleInterface(row(p, 0)->gauge())->text(QAccessible::Name),
+                 QString("/data"));
+
+        system->setSilentSince("14:03");
+        QVERIFY(gauge->text(QAccessible::Description)
+                    .startsWith("No answer since 14:03\nUsed Size: 227.29 GB"));
+        system->setSilentSince({});
+        system->gauge()->setProgress(100);
+        QCOMPARE(value->currentValue().toInt(), 100);
+    }
+
+    void pressingOnARowDragsTheWindow() {
+        Program p;
+        typicalMachine(p.volumes);
+        p.start();
+        for (QWidget* element : {static_cast<QWidget*>(row(p, 0)->driveLabel()),
+                                 row(p, 0)->labelPanel(), row(p, 0)->hoverArea()}) {
+            QTest::mousePress(element, Qt::LeftButton, {}, QPoint(2, 2));
+            QVERIFY2(p.controller->gadget()->drag().isDragging(),
+                     qPrintable(element->objectName()));
+            QTest::mouseRelease(element, Qt::LeftButton, {}, QPoint(2, 2));
+            QVERIFY(!p.controller->gadget()->drag().isDragging());
+        }
+    }
+};
+
+VOLUMETTA_WIDGET_TEST_MAIN(DriveRowsTest)
+#include "driverows_test.moc"

@@ -1,0 +1,86 @@
+#include "platform/profilestore.h"
+#include "settings/settings.h"
+#include "settings/settingvalues.h"
+
+#include <filesystem>
+#include <fstream>
+#include <gtest/gtest.h>
+#include <stdlib.h>
+#include <string>
+#include <vector>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+struct SettingsTest : public ::testing::Test {
+    void SetUp() override {
+        std::string templ = (fs::temp_directory_path() / "volumetta-settings-XXXXXX").string();
+        dir = mkdtemp(templ.data());
+    }
+    void TearDown() override { fs::remove_all(dir); }
+    void store(const std::string& text) const { std::ofstream(dir / "settings.ini") << text; }
+    std::string stored() const {
+        std::ifstream in(dir / "settings.ini");
+        return {std::istreambuf_iterator<char>(in), {}};
+    }
+    fs::path dir;
+};
+
+TEST_F(SettingsTest, AnEmptyFileGivesEveryKeysDefault) {
+    SettingsFile ini((dir / "settings.ini").string(), platform::profileStore());
+    const Settings settings(ini);
+    EXPECT_EQ(settings.read(setting::left), 0);
+    EXPECT_EQ(settings.read(setting::fontName), "Tahoma");
+    EXPECT_EQ(settings.read(setting::backgroundColor), 0xFF00000Fu);
+    EXPECT_EQ(settings.read(setting::gaugeForeColor), 10708548u);
+    EXPECT_EQ(settings.read(setting::warnColor), 0x0000FFu);
+    EXPECT_EQ(settings.readExact(setting::fontSize), std::nullopt);
+    EXPECT_EQ(settings.readStored(setting::textColor), std::nullopt);
+}
+
+TEST_F(SettingsTest, ValuesReadByTheirTypesRules) {
+    store("[settings]\nleft=12abc\ntop=$10\nFontsize=x9\nFontstyle=5\nTEXTCOLOR=clRed\n"
+          "BackgroundColor=$00BBGGRR\nFontname=\n");
+    SettingsFile ini((dir / "settings.ini").string(), platform::profileStore());
+    const Settings settings(ini);
+    // A malformed integer reads as absent, but an exact read names it.
+    EXPECT_EQ(settings.read(setting::left), 0);
+    EXPECT_EQ(settings.read(setting::top), 16);
+    EXPECT_THROW(settings.readExact(setting::fontSize), ConversionError);
+    EXPECT_EQ(settings.readExact(setting::fontStyle), 5);
+    EXPECT_EQ(settings.read(setting::textColor), 0x0000FFu);
+    EXPECT_THROW(settings.read(setting::backgroundColor), ConversionError);
+    EXPECT_EQ(settings.read(setting::fontName), "Tahoma");
+}
+
+TEST_F(SettingsTest, WritesKeepTheFilesFormatAndListenersHearWhatWasWritten) {
+    SettingsFile ini((dir / "settings.ini").string(), platform::profileStore());
+    Settings settings(ini);
+    std::vector<std::string> heard;
+    settings.listen([&](std::string_view section, std::string_view name) {
+        heard.push_back(std::string(section) + "/" + std::string(name));
+        if (isSetting(setting::gaugeBackColor, section, name))
+            heard.push_back("gauge back");
+    });
+    settings.write(setting::width, 365);
+    settings.write(setting::gaugeBackColor, 0x0000FF);
+    settings.write(setting::textColor, 0x00A36644);
+    settings.write(setting::fontName, "DejaVu Sans");
+    EXPECT_EQ(stored(), "[Settings]\nWidth=365\nGaugeBackColor=clRed\nTextcolor=$00A36644\n"
+                        "Fontname=DejaVu Sans\n");
+    EXPECT_EQ(heard, (std::vector<std::string>{"Settings/Width", "Settings/GaugeBackColor",
+                                               "gauge back", "Settings/Textcolor",
+                                               "Settings/Fontname"}));
+}
+
+TEST_F(SettingsTest, AFailedWriteIsThrownAndHeardByNoOne) {
+    SettingsFile ini((dir / "gone" / "settings.ini").string(), platform::profileStore());
+    Settings settings(ini);
+    int heard = 0;
+    settings.listen([&](std::string_view, std::string_view) { ++heard; });
+    EXPECT_THROW(settings.write(setting::stayOnTop, 1), SettingsWriteError);
+    EXPECT_EQ(heard, 0);
+}
+
+} // namespace
