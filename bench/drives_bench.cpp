@@ -1,8 +1,6 @@
 // What one refresh tick costs next to the system calls it cannot avoid, for 1, 8 and 26
 // drives. The machine has fewer drives than that, so the extra drives are the root volume
 // under other names: every name still costs its own space queries.
-#include "qt/appcontroller.h"
-#include "qt/gadgetwindow.h"
 #include "platform/clock.h"
 #include "platform/filesystem.h"
 #include "platform/httpclient.h"
@@ -14,8 +12,10 @@
 #include "platform/systeminfo.h"
 #include "platform/versionresource.h"
 #include "platform/volumes.h"
-#include "settings/appstate.h"
+#include "qt/appcontroller.h"
 #include "qt/application.h"
+#include "qt/gadgetwindow.h"
+#include "settings/appstate.h"
 
 #include <QCoreApplication>
 #include <QTimer>

@@ -3,15 +3,15 @@
 // The whole program started in-process on a folder of the test's own, with the machine's
 // drives replaced where a test needs drives the machine does not have.
 
-#include "qt/appcontroller.h"
-#include "qt/gadgetwindow.h"
 #include "fixtures.h"
 #include "offline.h"
 #include "platform/clock.h"
 #include "platform/profilestore.h"
 #include "platform/systeminfo.h"
-#include "settings/appstate.h"
+#include "qt/appcontroller.h"
+#include "qt/gadgetwindow.h"
 #include "qt/traymenu.h"
+#include "settings/appstate.h"
 
 #include <QFile>
 #include <QTemporaryDir>

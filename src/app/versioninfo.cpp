@@ -1,7 +1,7 @@
 #include "app/versioninfo.h"
 
-#include "platform/systemerror.h"
 #include "base/versionblock.h"
+#include "platform/systemerror.h"
 #include "platform/versionresource.h"
 
 #include <cstdio>

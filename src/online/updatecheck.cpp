@@ -1,10 +1,10 @@
 #include "online/updatecheck.h"
 
+#include "base/unicode.h"
 #include "online/service.h"
 #include "platform/filesystem.h"
 #include "platform/httpclient.h"
 #include "platform/systeminfo.h"
-#include "base/unicode.h"
 
 #include <algorithm>
 #include <climits>

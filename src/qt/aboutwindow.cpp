@@ -1,11 +1,11 @@
 #include "qt/aboutwindow.h"
 
 #include "platform/shell.h"
-#include "settings/appstate.h"
-#include "textlookup/textlookup.h"
 #include "qt/colors.h"
 #include "qt/messagebox.h"
 #include "qt/windowdrag.h"
+#include "settings/appstate.h"
+#include "textlookup/textlookup.h"
 
 #include <QAction>
 #include <QCloseEvent>

@@ -1,7 +1,7 @@
 #include "qt/driverow.h"
 
-#include "qt/bargauge.h"
 #include "drives/shortpath.h"
+#include "qt/bargauge.h"
 
 #include <QEvent>
 #include <QFontMetrics>

@@ -1,18 +1,18 @@
 #include "qt/driverows.h"
 
-#include "qt/gadgetwindow.h"
-#include "qt/bargauge.h"
 #include "drives/drivefacts.h"
-#include "qt/driverow.h"
 #include "drives/filltrend.h"
 #include "drives/sizetext.h"
 #include "platform/locale.h"
 #include "platform/volumes.h"
+#include "qt/application.h"
+#include "qt/bargauge.h"
+#include "qt/colors.h"
+#include "qt/driverow.h"
+#include "qt/gadgetwindow.h"
 #include "settings/appstate.h"
 #include "settings/volumechoice.h"
 #include "settings/warninglimits.h"
-#include "qt/application.h"
-#include "qt/colors.h"
 
 #include <QDateTime>
 #include <QLabel>

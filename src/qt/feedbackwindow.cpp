@@ -2,11 +2,11 @@
 
 #include "feedback/email.h"
 #include "online/service.h"
+#include "qt/colors.h"
+#include "qt/messagebox.h"
 #include "settings/appstate.h"
 #include "settings/settingvalues.h"
 #include "textlookup/textlookup.h"
-#include "qt/colors.h"
-#include "qt/messagebox.h"
 #include "ui/windowrules.h"
 
 #include <QApplication>

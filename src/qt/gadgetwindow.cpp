@@ -1,11 +1,11 @@
 #include "qt/gadgetwindow.h"
 
 #include "platform/windowframe.h"
-#include "settings/appstate.h"
-#include "settings/settingvalues.h"
 #include "qt/application.h"
 #include "qt/colors.h"
 #include "qt/windowdrag.h"
+#include "settings/appstate.h"
+#include "settings/settingvalues.h"
 
 #include <QCloseEvent>
 #include <QGuiApplication>

@@ -1,4 +1,3 @@
-#include "qt/appcontroller.h"
 #include "app/commandline.h"
 #include "app/startuprules.h"
 #include "online/updatecheck.h"
@@ -13,9 +12,10 @@
 #include "platform/systeminfo.h"
 #include "platform/versionresource.h"
 #include "platform/volumes.h"
-#include "settings/appstate.h"
+#include "qt/appcontroller.h"
 #include "qt/application.h"
 #include "qt/pictures.h"
+#include "settings/appstate.h"
 #include "ui/windowrules.h"
 
 #include <algorithm>

@@ -2,14 +2,14 @@
 
 #include "platform/filesystem.h"
 #include "platform/shell.h"
-#include "settings/appstate.h"
-#include "qt/gadgetlook.h"
-#include "settings/settingvalues.h"
-#include "qt/volumelist.h"
 #include "qt/application.h"
 #include "qt/colors.h"
 #include "qt/dialogs.h"
+#include "qt/gadgetlook.h"
 #include "qt/messagebox.h"
+#include "qt/volumelist.h"
+#include "settings/appstate.h"
+#include "settings/settingvalues.h"
 #include "ui/windowrules.h"
 
 #include <QCheckBox>

@@ -1,16 +1,16 @@
 #include "qt/traymenu.h"
 
-#include "qt/aboutwindow.h"
-#include "qt/feedbackwindow.h"
 #include "online/service.h"
 #include "platform/filesystem.h"
 #include "platform/shell.h"
-#include "settings/appstate.h"
-#include "qt/settingswindow.h"
-#include "tray/helpaddress.h"
+#include "qt/aboutwindow.h"
 #include "qt/application.h"
 #include "qt/dialogs.h"
+#include "qt/feedbackwindow.h"
 #include "qt/pictures.h"
+#include "qt/settingswindow.h"
+#include "settings/appstate.h"
+#include "tray/helpaddress.h"
 #include "ui/windowrules.h"
 
 #include <QMenu>

@@ -2,11 +2,11 @@
 
 #include "online/updatecheck.h"
 #include "platform/shell.h"
-#include "settings/settingvalues.h"
-#include "textlookup/textlookup.h"
 #include "qt/colors.h"
 #include "qt/pictures.h"
 #include "qt/windowdrag.h"
+#include "settings/settingvalues.h"
+#include "textlookup/textlookup.h"
 
 #include <QBoxLayout>
 #include <QCloseEvent>

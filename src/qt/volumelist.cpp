@@ -1,7 +1,7 @@
 #include "qt/volumelist.h"
 
-#include "settings/appstate.h"
 #include "qt/gadgetlook.h"
+#include "settings/appstate.h"
 
 #include <QHeaderView>
 #include <QLabel>

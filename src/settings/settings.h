@@ -103,6 +103,7 @@ private:
 };
 
 // Whether a change that listeners hear is the change of `key`.
-template <class Key> bool isSetting(const Key& key, std::string_view section, std::string_view name) {
+template <class Key>
+bool isSetting(const Key& key, std::string_view section, std::string_view name) {
     return section == key.section && name == key.name;
 }

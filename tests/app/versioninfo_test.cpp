@@ -1,6 +1,6 @@
 #include "app/versioninfo.h"
-#include "platform/systemerror.h"
 #include "base/versionblock.h"
+#include "platform/systemerror.h"
 #include "platform/versionresource.h"
 
 #include <cerrno>

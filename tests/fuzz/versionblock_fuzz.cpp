@@ -1,8 +1,8 @@
 // The version record on any input: as a description it is refused with invalid_argument or
 // built into a block whose every string reads back; as a block it is queried without
 // reading past its end (the sanitizers watch).
-#include "fuzzcheck.h"
 #include "base/versionblock.h"
+#include "fuzzcheck.h"
 
 #include <cstddef>
 #include <cstdint>

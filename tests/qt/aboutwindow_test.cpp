@@ -1,7 +1,7 @@
-#include "qt/aboutwindow.h"
 #include "fixtures.h"
-#include "settings/appstate.h"
+#include "qt/aboutwindow.h"
 #include "qt/dialogs.h"
+#include "settings/appstate.h"
 #include "widgettest.h"
 
 #include <QAction>

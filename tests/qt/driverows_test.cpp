@@ -1,7 +1,7 @@
-#include "qt/bargauge.h"
-#include "qt/driverow.h"
 #include "drives/filltrend.h"
 #include "program.h"
+#include "qt/bargauge.h"
+#include "qt/driverow.h"
 #include "widgettest.h"
 
 #include <QAccessible>

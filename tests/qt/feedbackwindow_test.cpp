@@ -1,12 +1,12 @@
 // The feedback window on real widgets, sending to the real service on loopback and to a
 // small HTTPS responder for the answers the service never gives.
 
-#include "qt/feedbackwindow.h"
+#include "feedback/tlsresponder.h"
 #include "platform/httpclient.h"
+#include "qt/feedbackwindow.h"
 #include "servicerunner.h"
 #include "settings/appstate.h"
 #include "settings/settingvalues.h"
-#include "feedback/tlsresponder.h"
 #include "ui/windowrules.h"
 #include "widgettest.h"
 

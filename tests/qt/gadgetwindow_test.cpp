@@ -1,5 +1,5 @@
-#include "qt/gadgetwindow.h"
 #include "platform/profilestore.h"
+#include "qt/gadgetwindow.h"
 #include "settings/appstate.h"
 #include "widgettest.h"
 

@@ -1,9 +1,9 @@
-#include "qt/bargauge.h"
-#include "qt/driverow.h"
 #include "platform/systemerror.h"
 #include "program.h"
-#include "qt/settingswindow.h"
+#include "qt/bargauge.h"
 #include "qt/dialogs.h"
+#include "qt/driverow.h"
+#include "qt/settingswindow.h"
 #include "widgettest.h"
 
 #include <QCheckBox>

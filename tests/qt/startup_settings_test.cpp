@@ -1,6 +1,6 @@
+#include "program.h"
 #include "qt/bargauge.h"
 #include "qt/driverow.h"
-#include "program.h"
 #include "widgettest.h"
 
 #include <QGuiApplication>

@@ -1,5 +1,3 @@
-#include "qt/appcontroller.h"
-#include "qt/gadgetwindow.h"
 #include "fixtures.h"
 #include "offline.h"
 #include "platform/clock.h"
@@ -11,8 +9,10 @@
 #include "platform/systeminfo.h"
 #include "platform/versionresource.h"
 #include "platform/volumes.h"
-#include "settings/appstate.h"
+#include "qt/appcontroller.h"
+#include "qt/gadgetwindow.h"
 #include "qt/traymenu.h"
+#include "settings/appstate.h"
 #include "widgettest.h"
 
 #include <QGuiApplication>

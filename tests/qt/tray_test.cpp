@@ -1,9 +1,9 @@
 #include "online/service.h"
-#include "qt/updatenotice.h"
 #include "program.h"
-#include "qt/settingswindow.h"
 #include "qt/application.h"
 #include "qt/dialogs.h"
+#include "qt/settingswindow.h"
+#include "qt/updatenotice.h"
 #include "widgettest.h"
 
 #include <QDialog>

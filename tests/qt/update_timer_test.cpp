@@ -1,16 +1,16 @@
 // The controller's update-check timer, with the program started in-process and its
 // check going to the real service on loopback.
 
-#include "qt/appcontroller.h"
 #include "fixtures.h"
-#include "qt/updatenotice.h"
 #include "platform/clock.h"
 #include "platform/httpclient.h"
 #include "platform/profilestore.h"
 #include "platform/systeminfo.h"
+#include "qt/appcontroller.h"
+#include "qt/traymenu.h"
+#include "qt/updatenotice.h"
 #include "servicerunner.h"
 #include "settings/appstate.h"
-#include "qt/traymenu.h"
 #include "widgettest.h"
 
 #include <QAction>

@@ -2,8 +2,8 @@
 // the test, dragging, the link and where it may lead.
 
 #include "fixtures.h"
-#include "qt/updatenotice.h"
 #include "qt/colors.h"
+#include "qt/updatenotice.h"
 #include "widgettest.h"
 
 #include <QGuiApplication>

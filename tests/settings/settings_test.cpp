@@ -69,9 +69,9 @@ TEST_F(SettingsTest, WritesKeepTheFilesFormatAndListenersHearWhatWasWritten) {
     settings.write(setting::fontName, "DejaVu Sans");
     EXPECT_EQ(stored(), "[Settings]\nWidth=365\nGaugeBackColor=clRed\nTextcolor=$00A36644\n"
                         "Fontname=DejaVu Sans\n");
-    EXPECT_EQ(heard, (std::vector<std::string>{"Settings/Width", "Settings/GaugeBackColor",
-                                               "gauge back", "Settings/Textcolor",
-                                               "Settings/Fontname"}));
+    EXPECT_EQ(heard,
+              (std::vector<std::string>{"Settings/Width", "Settings/GaugeBackColor", "gauge back",
+                                        "Settings/Textcolor", "Settings/Fontname"}));
 }
 
 TEST_F(SettingsTest, AFailedWriteIsThrownAndHeardByNoOne) {

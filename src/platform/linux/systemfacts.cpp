@@ -1,7 +1,7 @@
 #include "platform/linux/systemfacts.h"
 
-#include "platform/systemerror.h"
 #include "base/unicode.h"
+#include "platform/systemerror.h"
 
 #include <QByteArray>
 #include <QCryptographicHash>
