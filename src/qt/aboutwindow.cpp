@@ -4,8 +4,8 @@
 #include "qt/colors.h"
 #include "qt/messagebox.h"
 #include "qt/windowdrag.h"
-#include "settings/appstate.h"
 #include "textlookup/textlookup.h"
+#include "ui/programidentity.h"
 
 #include <QAction>
 #include <QCloseEvent>
@@ -156,11 +156,11 @@ void popupBelowButton(QPushButton* button, QMenu* menu) {
     last.menu = guardedMenu;
 }
 
-AboutWindow::AboutWindow(const AppState& state, const platform::Shell& shell, std::string makerHost,
-                         std::string exeFolder, QWidget* parent)
+AboutWindow::AboutWindow(const ProgramIdentity& identity, const platform::Shell& shell,
+                         std::string makerHost, std::string exeFolder, QWidget* parent)
     : QDialog(parent,
               Qt::Tool | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint),
-      state_(state), shell_(shell), makerHost_(std::move(makerHost)),
+      identity_(identity), shell_(shell), makerHost_(std::move(makerHost)),
       exeFolder_(std::move(exeFolder)) {
     setObjectName("aboutWindow");
     auto scale = [this](int x) { return scaleDimension(x); };
@@ -311,9 +311,10 @@ void AboutWindow::fillTexts() {
     rain_.setLetters("omb");
     startRain();
     setWindowTitle(lookedUpText("About %s")
-                       .replace(QString("%s"), QString::fromStdString(state_.productName)));
+                       .replace(QString("%s"), QString::fromStdString(identity_.productName)));
     icon_->setPixmap(QIcon(kIconPicture).pixmap(scaleDimension(32)));
-    versionLabel_->setText(QString::fromStdString(state_.productName + " " + state_.appVersion));
+    versionLabel_->setText(
+        QString::fromStdString(identity_.productName + " " + identity_.appVersion));
     okButton_->setText(lookedUpText("OK"));
     infoButton_->setText(lookedUpText("Info"));
     creditsAction_->setText(lookedUpText("Acknowledgements..."));

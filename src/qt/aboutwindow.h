@@ -11,7 +11,7 @@
 #include <functional>
 #include <string>
 
-struct AppState;
+struct ProgramIdentity;
 class QAction;
 class QFrame;
 class QLabel;
@@ -43,8 +43,8 @@ public:
     // `makerHost` names the maker's web site for the link and the pages; `exeFolder` is the
     // running executable's folder: "license.txt" lies beside it in a build folder, and in
     // share/doc/volumetta under its parent once installed on Linux.
-    AboutWindow(const AppState& state, const platform::Shell& shell, std::string makerHost,
-                std::string exeFolder, QWidget* parent = nullptr);
+    AboutWindow(const ProgramIdentity& identity, const platform::Shell& shell,
+                std::string makerHost, std::string exeFolder, QWidget* parent = nullptr);
 
     QFrame* hiddenPanel() const { return hiddenPanel_; }
     QLabel* hiddenPicture() const { return hiddenPicture_; }
@@ -134,7 +134,7 @@ private:
     QAction* licenseAction_ = nullptr;
     QTimer* rainTimer_ = nullptr;
     QTimer* slideTimer_ = nullptr;
-    const AppState& state_;
+    const ProgramIdentity& identity_;
     const platform::Shell& shell_;
     std::string makerHost_;
     std::string exeFolder_;

@@ -61,13 +61,13 @@ void AppController::startUp() {
 
     VersionData version;
     readVersionData(exe, version, services_.versions);
-    state_.companyName = version.companyName;
-    state_.productName = version.productName;
+    state_.identity.companyName = version.companyName;
+    state_.identity.productName = version.productName;
 
-    state_.appVersion = versionText(fileVersionMS(exe, services_.versions));
+    state_.identity.appVersion = versionText(fileVersionMS(exe, services_.versions));
 
-    state_.appCaption = state_.companyName + " - " + state_.productName;
-    setWindowTitle(QString::fromStdString(state_.appCaption));
+    state_.identity.appCaption = state_.identity.companyName + " - " + state_.identity.productName;
+    setWindowTitle(QString::fromStdString(state_.identity.appCaption));
 
     if (runningApplication())
         runningApplication()->setHintHidePause(kHintHidePause);
@@ -78,10 +78,11 @@ void AppController::startUp() {
     rows_.setWindow(gadget_);
     tray_->setGadget(gadget_, this);
 
-    state_.dataFolder = decideDataFolder(services_.files.folderOf(exe), state_.companyName,
-                                         state_.productName, services_.files);
-    state_.settingsFile =
-        std::make_unique<SettingsFile>(state_.dataFolder + "settings.ini", services_.profiles);
+    state_.identity.dataFolder =
+        decideDataFolder(services_.files.folderOf(exe), state_.identity.companyName,
+                         state_.identity.productName, services_.files);
+    state_.settingsFile = std::make_unique<SettingsFile>(
+        state_.identity.dataFolder + "settings.ini", services_.profiles);
     state_.volumeChoice = readVolumeChoice(*state_.settingsFile);
 
     state_.gaugeForeColor = 10708548;
@@ -161,12 +162,12 @@ void AppController::pollUpdateCheck() {
     if (checkStarted_ == 0) {
         checkStarted_ = 1;
         CheckSetup setup;
-        setup.appCaption = state_.appCaption;
-        setup.appVersion = state_.appVersion;
+        setup.appCaption = state_.identity.appCaption;
+        setup.appVersion = state_.identity.appVersion;
         // The platform's per-user store: a registry key on Windows, a file in the user's
         // config folder elsewhere.
-        setup.stateFile = platform::stateStore().location(services_.files, state_.companyName,
-                                                          state_.productName);
+        setup.stateFile = platform::stateStore().location(
+            services_.files, state_.identity.companyName, state_.identity.productName);
         try {
             setup.serviceAddress = checkServiceAddress();
         } catch (const std::exception&) {
@@ -194,7 +195,7 @@ void AppController::pollUpdateCheck() {
             // The link then opens nothing but the download address.
         }
         updateNotice_ =
-            std::make_unique<UpdateNotice>(state_.productName, check_->serverVersion,
+            std::make_unique<UpdateNotice>(state_.identity.productName, check_->serverVersion,
                                            check_->downloadUrl, homePage, services_.shell);
     }
 }

@@ -4,9 +4,9 @@
 #include "online/service.h"
 #include "qt/colors.h"
 #include "qt/messagebox.h"
-#include "settings/appstate.h"
 #include "settings/settingvalues.h"
 #include "textlookup/textlookup.h"
+#include "ui/programidentity.h"
 #include "ui/windowrules.h"
 
 #include <QApplication>
@@ -107,11 +107,11 @@ void ChoiceButton::paintEvent(QPaintEvent* event) {
     painter.drawText(contentsRect(), Qt::AlignCenter, caption_);
 }
 
-FeedbackWindow::FeedbackWindow(const AppState& state, const platform::HttpClient& http,
+FeedbackWindow::FeedbackWindow(const ProgramIdentity& identity, const platform::HttpClient& http,
                                QWidget* parent)
     : QDialog(parent, Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::CustomizeWindowHint |
                           Qt::WindowTitleHint | Qt::WindowCloseButtonHint),
-      state_(state), http_(http), beep_([] { QApplication::beep(); }) {
+      identity_(identity), http_(http), beep_([] { QApplication::beep(); }) {
     setObjectName("feedbackWindow");
     const int dpi = screenDpi();
     auto scale = [dpi](int x) { return scaleDimension(x, dpi); };
@@ -193,7 +193,7 @@ FeedbackWindow::FeedbackWindow(const AppState& state, const platform::HttpClient
 }
 
 void FeedbackWindow::fillTexts() {
-    setWindowTitle(QString::fromStdString(state_.productName) + " " + lookup("feedback"));
+    setWindowTitle(QString::fromStdString(identity_.productName) + " " + lookup("feedback"));
     greetingLabel_->setText(lookup("We would really appreciate your feedback."));
     questionLabel_->setText(lookup("What did you like or dislike?"));
     emailLabel_->setText(lookup("Include my e-mail:"));
@@ -301,7 +301,7 @@ void FeedbackWindow::send() {
     bool sent = false;
     try {
         const std::vector<std::string> form =
-            feedbackRequestForm(state_.appCaption, state_.appVersion, feedbackText, email);
+            feedbackRequestForm(identity_.appCaption, identity_.appVersion, feedbackText, email);
         const std::string address =
             serviceAddress_.empty() ? feedbackServiceAddress() : serviceAddress_;
         std::string answer;

@@ -9,7 +9,7 @@
 #include <string>
 #include <utility>
 
-struct AppState;
+struct ProgramIdentity;
 class QLabel;
 class QLineEdit;
 class QPlainTextEdit;
@@ -55,7 +55,7 @@ public:
     static constexpr int kMessageMaxLength = 10000;
     static constexpr int kEmailMaxLength = 100;
 
-    FeedbackWindow(const AppState& state, const platform::HttpClient& http,
+    FeedbackWindow(const ProgramIdentity& identity, const platform::HttpClient& http,
                    QWidget* parent = nullptr);
 
     QFrame* choicePanel() const { return choicePanel_; }
@@ -113,7 +113,7 @@ private:
     QLineEdit* emailEdit_ = nullptr;
     QFrame* sendPanel_ = nullptr;
     QPushButton* sendButton_ = nullptr;
-    const AppState& state_;
+    const ProgramIdentity& identity_;
     const platform::HttpClient& http_;
     std::string serviceAddress_;
     std::function<void()> beep_;

@@ -38,7 +38,7 @@ GadgetWindow::GadgetWindow(AppState& state, QWidget* parent)
       state_(state), color_(kButtonFaceColor), fontColor_(kWindowTextColor) {
     setObjectName("gadgetWindow");
     // FormCreate: the caption; a Tool window keeps the program off the taskbar.
-    setWindowTitle(QString::fromStdString(state_.appCaption));
+    setWindowTitle(QString::fromStdString(state_.identity.appCaption));
 
     // Moves count while a drag is under way even with no button down.
     setMouseTracking(true);
@@ -152,7 +152,7 @@ void GadgetWindow::remindOfTray() {
             runningApplication()->terminate();
         return;
     }
-    trayIcon_->showMessage("Still Here", QString::fromStdString(state_.appCaption),
+    trayIcon_->showMessage("Still Here", QString::fromStdString(state_.identity.appCaption),
                            QSystemTrayIcon::Information);
 }
 

@@ -262,7 +262,7 @@ void SettingsWindow::resetToDefaults() {
         return;
     // Nothing of this ending copy may write the file again once it is gone.
     state_.savePlacement = false;
-    files_.removeFile(state_.dataFolder + "settings.ini");
+    files_.removeFile(state_.identity.dataFolder + "settings.ini");
     QCoreApplication::processEvents();
     shell_.startProgram(files_.executablePath());
     if (runningApplication())

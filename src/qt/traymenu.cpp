@@ -150,19 +150,19 @@ void TrayMenu::toggleUpdateNotifications() {
 
 void TrayMenu::openHelp() {
     try {
-        services_.shell.open(helpAddress(state_.productName, serviceHost()));
+        services_.shell.open(helpAddress(state_.identity.productName, serviceHost()));
     } catch (...) {
         // A help page that cannot be opened is not worth a message.
     }
 }
 
 void TrayMenu::openFeedback() {
-    FeedbackWindow window(state_, services_.http);
+    FeedbackWindow window(state_.identity, services_.http);
     dialogs::runModal(window);
 }
 
 void TrayMenu::openAbout() {
-    AboutWindow window(state_, services_.shell, serviceHost(),
+    AboutWindow window(state_.identity, services_.shell, serviceHost(),
                        services_.files.folderOf(services_.files.executablePath()));
     dialogs::runModal(window);
 }

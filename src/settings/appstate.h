@@ -3,6 +3,7 @@
 #include "settings/settingsfile.h"
 #include "settings/volumechoice.h"
 #include "settings/warninglimits.h"
+#include "ui/programidentity.h"
 
 #include <cstdint>
 #include <memory>
@@ -10,11 +11,7 @@
 
 // The process-wide values that start-up sets and the windows read.
 struct AppState {
-    std::string companyName;
-    std::string productName;
-    std::string appCaption;
-    std::string appVersion;
-    std::string dataFolder; // always ends in the path separator
+    ProgramIdentity identity;
     std::unique_ptr<SettingsFile> settingsFile;
     // The update check's own per-user state; made by the check, absent until it has run.
     std::unique_ptr<SettingsFile> updateState;

@@ -1,7 +1,7 @@
 #include "fixtures.h"
 #include "qt/aboutwindow.h"
 #include "qt/dialogs.h"
-#include "settings/appstate.h"
+#include "ui/programidentity.h"
 #include "widgettest.h"
 
 #include <QAction>
@@ -55,7 +55,7 @@ class AboutWindowTest : public QObject {
     Q_OBJECT
 
 private:
-    AppState state_;
+    ProgramIdentity state_;
     fixtures::Shell shell_;
     QTemporaryDir exeFolder_;
     std::unique_ptr<AboutWindow> box_;

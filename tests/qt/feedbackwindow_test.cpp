@@ -5,8 +5,8 @@
 #include "platform/httpclient.h"
 #include "qt/feedbackwindow.h"
 #include "servicerunner.h"
-#include "settings/appstate.h"
 #include "settings/settingvalues.h"
+#include "ui/programidentity.h"
 #include "ui/windowrules.h"
 #include "widgettest.h"
 
@@ -53,13 +53,13 @@ private:
     std::unique_ptr<platform::HttpClient> real_;
 };
 
-AppState identity() {
-    AppState state;
-    state.companyName = "OMBRANE";
-    state.productName = "Volumetta";
-    state.appCaption = "OMBRANE - Volumetta";
-    state.appVersion = "2.0";
-    return state;
+ProgramIdentity identity() {
+    ProgramIdentity identity;
+    identity.companyName = "OMBRANE";
+    identity.productName = "Volumetta";
+    identity.appCaption = "OMBRANE - Volumetta";
+    identity.appVersion = "2.0";
+    return identity;
 }
 
 int dim(int x) {
@@ -92,7 +92,7 @@ struct Window {
         return {window.messageEdit()->toPlainText(), window.choice(), window.emailEdit()->text()};
     }
 
-    AppState state = identity();
+    ProgramIdentity state = identity();
     RecordingClient http;
     FeedbackWindow window;
     MessageBoxRecorder boxes;

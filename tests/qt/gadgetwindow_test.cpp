@@ -50,7 +50,7 @@ private slots:
     void init() {
         QFile::remove(settingsPath());
         state_ = std::make_unique<AppState>();
-        state_->appCaption = "OMBRANE - Volumetta";
+        state_->identity.appCaption = "OMBRANE - Volumetta";
         state_->settingsFile =
             std::make_unique<SettingsFile>(settingsPath().toStdString(), platform::profileStore());
         gadget_ = std::make_unique<GadgetWindow>(*state_);

@@ -50,11 +50,11 @@ private slots:
                                   platform::systemInfo(), platform::clock()});
 
         QVERIFY(boxes.shown.empty());
-        QCOMPARE(state.companyName, std::string("OMBRANE"));
-        QCOMPARE(state.productName, std::string("Volumetta"));
-        QCOMPARE(state.appCaption, std::string("OMBRANE - Volumetta"));
-        QCOMPARE(state.appVersion, std::string("2.0"));
-        QCOMPARE(state.dataFolder, dir.path().toStdString() + "/");
+        QCOMPARE(state.identity.companyName, std::string("OMBRANE"));
+        QCOMPARE(state.identity.productName, std::string("Volumetta"));
+        QCOMPARE(state.identity.appCaption, std::string("OMBRANE - Volumetta"));
+        QCOMPARE(state.identity.appVersion, std::string("2.0"));
+        QCOMPARE(state.identity.dataFolder, dir.path().toStdString() + "/");
         QCOMPARE(state.settingsFile->fileName(), dir.filePath("settings.ini").toStdString());
         QCOMPARE(controller.windowTitle(), QString("OMBRANE - Volumetta"));
         QVERIFY(!controller.isVisible());
