@@ -1,5 +1,6 @@
 #include "ui/windowrules.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <limits>
 
@@ -15,6 +16,14 @@ int mulDiv(int a, int b, int c) {
     if (result > std::numeric_limits<int>::max() || result < std::numeric_limits<int>::min())
         return -1;
     return static_cast<int>(result);
+}
+
+int fontPixels(int points, int dpi, int designPixels) {
+    return points > 0 ? std::max(1, mulDiv(points, dpi, 72)) : scaleDimension(designPixels, dpi);
+}
+
+int fontPoints(int pixels, int dpi) {
+    return mulDiv(pixels, 72, dpi);
 }
 
 int scaleDimension(int x, int dpi) {

@@ -15,6 +15,13 @@ int scaleDimension(int x, int dpi);
 // mulDiv(a, b, c); -1 when c is 0 or the result does not fit.
 int mulDiv(int a, int b, int c);
 
+// A font size in points as pixels at `dpi` (as Windows turns points into a negative font
+// height), at least one; a size of nothing or less cannot be meant and gives `designPixels`
+// (a size at 96 dpi) scaled to `dpi`.
+int fontPixels(int points, int dpi, int designPixels);
+// The size in points of a font `pixels` high at `dpi`.
+int fontPoints(int pixels, int dpi);
+
 // The text of the default error report: a full stop is added unless the text is empty or
 // already ends in a character whose code is at most that of the full stop.
 std::string errorReportText(const std::string& message);

@@ -18,6 +18,21 @@ TEST(ScaleDimension, RoundsAsMulDivDoes) {
     EXPECT_EQ(mulDiv(0x40000000, 4, 1), -1) << "overflow";
 }
 
+TEST(FontPixels, PointsAtTheScreensResolutionAndTheDesignSizeForNothing) {
+    const struct {
+        int points, dpi, designPixels, pixels;
+    } cases[] = {
+        {8, 96, 11, 11},   {8, 120, 11, 13},
+        {12, 192, 11, 32}, {1, 24, 11, 1},    // never less than a pixel
+        {0, 96, 11, 11},   {-3, 192, 11, 22}, // nothing or less: the design size, scaled
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(fontPixels(c.points, c.dpi, c.designPixels), c.pixels)
+            << c.points << " pt at " << c.dpi << " dpi";
+    EXPECT_EQ(fontPoints(11, 96), 8);
+    EXPECT_EQ(fontPoints(32, 192), 12);
+}
+
 TEST(ErrorReportText, AddsAFullStopUnlessTheLastCharacterIsAtMostOne) {
     const struct {
         const char* in;
