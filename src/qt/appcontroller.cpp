@@ -83,6 +83,7 @@ void AppController::startUp() {
                          state_.identity.productName, services_.files);
     state_.settingsFile = std::make_unique<SettingsFile>(
         state_.identity.dataFolder + "settings.ini", services_.profiles);
+    state_.settings = std::make_unique<Settings>(*state_.settingsFile);
     state_.volumeChoice = readVolumeChoice(*state_.settingsFile);
 
     state_.gaugeForeColor = 10708548;
@@ -200,12 +201,11 @@ void AppController::pollUpdateCheck() {
     }
 }
 
-int AppController::scaleDimension(int x) const {
-    return gadget_->scaleDimension(x);
-}
-
-QFont AppController::font() const {
-    return gadget_->font();
+FontSpec AppController::font() const {
+    const QFont font = gadget_->font();
+    return {font.family().toStdString(),
+            gadget_->fontSize(),
+            {font.bold(), font.italic(), font.underline(), font.strikeOut()}};
 }
 
 std::uint32_t AppController::fontColor() const {
@@ -216,10 +216,18 @@ std::uint32_t AppController::backgroundColor() const {
     return gadget_->color();
 }
 
-void AppController::setTextLook(const QFont& font, std::uint32_t color) {
+void AppController::setTextLook(const FontSpec& spec, std::uint32_t color) {
+    QFont font = gadget_->font();
+    font.setFamily(QString::fromStdString(spec.family));
+    font.setBold(spec.styles.bold);
+    font.setItalic(spec.styles.italic);
+    font.setUnderline(spec.styles.underline);
+    font.setStrikeOut(spec.styles.strikeOut);
     gadget_->setFont(font);
+    gadget_->setFontSize(spec.points);
     gadget_->setFontColor(color);
-    rows_.setLabelLook(font, toQColor(color));
+    state_.fontStyle = fontStyleCode(spec.styles);
+    rows_.setLabelLook(gadget_->font(), toQColor(color));
 }
 
 void AppController::setBackgroundColor(std::uint32_t color) {
@@ -230,7 +238,35 @@ void AppController::setOpacity(int alpha) {
     gadget_->setOpacity(alpha);
 }
 
-void AppController::refreshGauges() {
+GaugeColors AppController::gaugeColors() const {
+    return {state_.gaugeBackColor, state_.gaugeForeColor};
+}
+
+void AppController::setGaugeColors(const GaugeColors& colors) {
+    state_.gaugeBackColor = colors.back;
+    state_.gaugeForeColor = colors.fore;
     rows_.setGaugeColors(toQColor(state_.gaugeBackColor), toQColor(state_.gaugeForeColor));
     gadget_->update();
+}
+
+WarningLimits AppController::warnings() const {
+    return state_.warnings;
+}
+
+void AppController::setWarnings(const WarningLimits& limits) {
+    state_.warnings = limits;
+    refreshDrives();
+}
+
+VolumeChoice AppController::volumeChoice() const {
+    return state_.volumeChoice;
+}
+
+void AppController::setVolumeChoice(const VolumeChoice& choice) {
+    state_.volumeChoice = choice;
+    refreshDrives();
+}
+
+void AppController::stopStoringPlacement() {
+    state_.savePlacement = false;
 }

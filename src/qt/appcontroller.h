@@ -1,7 +1,7 @@
 #pragma once
 
 #include "qt/driverows.h"
-#include "qt/gadgetlook.h"
+#include "settings/gadgetlook.h"
 
 #include <QWidget>
 #include <memory>
@@ -63,21 +63,26 @@ public:
     UpdateNotice* updateNotice() const { return updateNotice_.get(); }
 
     // The once-a-second refresh of the drive list, the gauges and their hover texts.
-    void refreshDrives() override;
+    void refreshDrives();
     // Starts the update check at its first tick; at the first tick after the check has
     // ended, stops itself, enables "Update Notifications" and shows the notice when due.
     void pollUpdateCheck();
 
     // GadgetLook, for the settings window.
-    int scaleDimension(int x) const override;
-    QFont font() const override;
+    FontSpec font() const override;
     std::uint32_t fontColor() const override;
     std::uint32_t backgroundColor() const override;
-    void setTextLook(const QFont& font, std::uint32_t color) override;
+    void setTextLook(const FontSpec& font, std::uint32_t color) override;
     void setBackgroundColor(std::uint32_t color) override;
     void setOpacity(int alpha) override;
-    void refreshGauges() override;
+    GaugeColors gaugeColors() const override;
+    void setGaugeColors(const GaugeColors& colors) override;
+    WarningLimits warnings() const override;
+    void setWarnings(const WarningLimits& limits) override;
     const platform::Volumes& volumes() const override { return services_.volumes; }
+    VolumeChoice volumeChoice() const override;
+    void setVolumeChoice(const VolumeChoice& choice) override;
+    void stopStoringPlacement() override;
 
 private:
     void startUp();

@@ -8,8 +8,8 @@
 #include <cmath>
 
 int screenDpi(const QWidget* widget) {
-    const QScreen* screen = widget && widget->screen() ? widget->screen()
-                                                       : QGuiApplication::primaryScreen();
+    const QScreen* screen =
+        widget && widget->screen() ? widget->screen() : QGuiApplication::primaryScreen();
     return screen ? static_cast<int>(std::lround(screen->logicalDotsPerInchY())) : 96;
 }
 

@@ -5,11 +5,13 @@
 #include "qt/application.h"
 #include "qt/colors.h"
 #include "qt/dialogs.h"
-#include "qt/gadgetlook.h"
 #include "qt/messagebox.h"
+#include "qt/scaling.h"
 #include "qt/volumelist.h"
-#include "settings/appstate.h"
+#include "settings/gadgetlook.h"
+#include "settings/settings.h"
 #include "settings/settingvalues.h"
+#include "ui/programidentity.h"
 #include "ui/windowrules.h"
 
 #include <QCheckBox>
@@ -28,22 +30,21 @@ constexpr int kDesignClientWidth = 282;
 constexpr int kDesignClientHeight = 460;
 
 QFont tahoma(int pixels) {
-    QFont font("Tahoma");
-    font.setPixelSize(pixels);
-    return font;
+    return pixelFont("Tahoma", pixels);
 }
 
 } // namespace
 
-SettingsWindow::SettingsWindow(AppState& state, GadgetLook& gadget,
-                               const platform::FileSystem& files, const platform::Shell& shell,
-                               const platform::Autostart& autostart)
+SettingsWindow::SettingsWindow(GadgetLook& gadget, Settings& settings,
+                               const ProgramIdentity& identity, const platform::FileSystem& files,
+                               const platform::Shell& shell, const platform::Autostart& autostart)
     : QWidget(nullptr, Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::CustomizeWindowHint |
                            Qt::WindowTitleHint | Qt::WindowCloseButtonHint),
-      state_(state), gadget_(gadget), files_(files), shell_(shell), autostart_(autostart) {
+      gadget_(gadget), settings_(settings), identity_(identity), files_(files), shell_(shell),
+      autostart_(autostart) {
     setObjectName("settingsWindow");
     setWindowTitle("Settings");
-    auto scale = [this](int x) { return gadget_.scaleDimension(x); };
+    auto scale = [this](int x) { return scaled(this, x); };
     setFont(tahoma(scale(11)));
     setFixedSize(scale(kDesignClientWidth), scale(kDesignClientHeight));
 
@@ -129,9 +130,10 @@ SettingsWindow::SettingsWindow(AppState& state, GadgetLook& gadget,
             &SettingsWindow::applyTransparency);
 
     // The boxes show what is stored before they are connected: opening writes nothing.
-    warnPercentBox_->setValue(std::clamp(state_.warnings.percentUsed, 0, 100));
-    warnFreeBox_->setValue(static_cast<int>(
-        std::clamp<std::int64_t>(state_.warnings.freeMB, 0, warnFreeBox_->maximum())));
+    const WarningLimits limits = gadget_.warnings();
+    warnPercentBox_->setValue(std::clamp(limits.percentUsed, 0, 100));
+    warnFreeBox_->setValue(
+        static_cast<int>(std::clamp<std::int64_t>(limits.freeMB, 0, warnFreeBox_->maximum())));
     autostartBox_->setChecked(autostart_.enabled());
     connect(warnPercentBox_, &QSpinBox::valueChanged, this, &SettingsWindow::applyWarnPercent);
     connect(warnFreeBox_, &QSpinBox::valueChanged, this, &SettingsWindow::applyWarnFree);
@@ -151,7 +153,7 @@ SettingsWindow::SettingsWindow(AppState& state, GadgetLook& gadget,
 }
 
 void SettingsWindow::showStoredTransparency() {
-    const int transparency = state_.settingsFile->readInteger("Settings", "Transparency", 0);
+    const int transparency = settings_.read(setting::transparency);
     if (transparency <= 0)
         return;
     // Moving the slider writes its step, as a user's move would; a stored value that is
@@ -163,28 +165,30 @@ void SettingsWindow::showStoredTransparency() {
 void SettingsWindow::applyTransparency() {
     const int opacity = transparencyStep(transparencySlider_->value());
     gadget_.setOpacity(opacity);
-    state_.settingsFile->writeInteger("Settings", "Transparency", opacity);
+    settings_.write(setting::transparency, opacity);
 }
 
 void SettingsWindow::applyWarnPercent() {
     // Shown at once, then written, as the transparency is.
-    state_.warnings.percentUsed = warnPercentBox_->value();
-    gadget_.refreshDrives();
-    state_.settingsFile->writeInteger("Settings", "WarnPercentUsed", state_.warnings.percentUsed);
+    WarningLimits limits = gadget_.warnings();
+    limits.percentUsed = warnPercentBox_->value();
+    gadget_.setWarnings(limits);
+    settings_.write(setting::warnPercentUsed, limits.percentUsed);
 }
 
 void SettingsWindow::applyWarnFree() {
-    state_.warnings.freeMB = warnFreeBox_->value();
-    gadget_.refreshDrives();
-    state_.settingsFile->writeInteger("Settings", "WarnFreeMB", warnFreeBox_->value());
+    WarningLimits limits = gadget_.warnings();
+    limits.freeMB = warnFreeBox_->value();
+    gadget_.setWarnings(limits);
+    settings_.write(setting::warnFreeMB, warnFreeBox_->value());
 }
 
 void SettingsWindow::editWarnColor() {
-    if (const auto chosen = dialogs::chooseColor(toQColor(state_.warnings.color), this)) {
-        state_.warnings.color = toColorValue(*chosen);
-        gadget_.refreshGauges();
-        state_.settingsFile->writeString("Settings", "WarnColor",
-                                         colorToString(state_.warnings.color));
+    WarningLimits limits = gadget_.warnings();
+    if (const auto chosen = dialogs::chooseColor(toQColor(limits.color), this)) {
+        limits.color = toColorValue(*chosen);
+        gadget_.setWarnings(limits);
+        settings_.write(setting::warnColor, limits.color);
     }
 }
 
@@ -204,26 +208,27 @@ void SettingsWindow::applyAutostart() {
 }
 
 void SettingsWindow::editFont() {
-    const auto chosen = dialogs::chooseFont({gadget_.font(), toQColor(gadget_.fontColor())}, this);
+    const int dpi = screenDpi(this);
+    const FontSpec current = gadget_.font();
+    QFont initial = pixelFont(current.family.c_str(), fontPixels(current.points, dpi, 11));
+    initial.setBold(current.styles.bold);
+    initial.setItalic(current.styles.italic);
+    initial.setUnderline(current.styles.underline);
+    initial.setStrikeOut(current.styles.strikeOut);
+    const auto chosen = dialogs::chooseFont({initial, toQColor(gadget_.fontColor())}, this);
     if (!chosen)
         return;
     const QFont& font = chosen->font;
     const std::uint32_t color = toColorValue(chosen->color);
-    const int points = font.pointSize() > 0
-                           ? font.pointSize()
-                           : mulDiv(font.pixelSize(), 72, gadget_.scaleDimension(96));
-    const int style = fontStyleCode({font.bold(), font.italic(), font.underline(), false});
+    const FontSpec spec{font.family().toStdString(),
+                        font.pointSize() > 0 ? font.pointSize() : fontPoints(font.pixelSize(), dpi),
+                        {font.bold(), font.italic(), font.underline(), font.strikeOut()}};
 
-    SettingsFile& ini = *state_.settingsFile;
-    ini.writeString("Settings", "Textcolor", colorToString(color));
-    ini.writeString("Settings", "Fontname", font.family().toStdString());
-    ini.writeInteger("Settings", "Fontsize", points);
-    ini.writeInteger("Settings", "Fontstyle", style);
-    state_.fontStyle = style;
-
-    QFont shown = font;
-    shown.setPixelSize(std::max(1, mulDiv(points, gadget_.scaleDimension(96), 72)));
-    gadget_.setTextLook(shown, color);
+    settings_.write(setting::textColor, color);
+    settings_.write(setting::fontName, spec.family);
+    settings_.write(setting::fontSize, spec.points);
+    settings_.write(setting::fontStyle, fontStyleCode(spec.styles));
+    gadget_.setTextLook(spec, color);
 }
 
 void SettingsWindow::editBackgroundColor() {
@@ -231,26 +236,25 @@ void SettingsWindow::editBackgroundColor() {
     if (!chosen)
         return;
     gadget_.setBackgroundColor(toColorValue(*chosen));
-    state_.settingsFile->writeString("Settings", "BackgroundColor",
-                                     colorToString(gadget_.backgroundColor()));
+    settings_.write(setting::backgroundColor, gadget_.backgroundColor());
 }
 
 void SettingsWindow::editGaugeBackColor() {
-    if (const auto chosen = dialogs::chooseColor(toQColor(state_.gaugeBackColor), this)) {
-        state_.gaugeBackColor = toColorValue(*chosen);
-        state_.settingsFile->writeString("Settings", "GaugeBackColor",
-                                         colorToString(state_.gaugeBackColor));
+    GaugeColors colors = gadget_.gaugeColors();
+    if (const auto chosen = dialogs::chooseColor(toQColor(colors.back), this)) {
+        colors.back = toColorValue(*chosen);
+        gadget_.setGaugeColors(colors);
+        settings_.write(setting::gaugeBackColor, colors.back);
     }
-    gadget_.refreshGauges();
 }
 
 void SettingsWindow::editGaugeForeColor() {
-    if (const auto chosen = dialogs::chooseColor(toQColor(state_.gaugeForeColor), this)) {
-        state_.gaugeForeColor = toColorValue(*chosen);
-        state_.settingsFile->writeString("Settings", "GaugeForeColor",
-                                         colorToString(state_.gaugeForeColor));
+    GaugeColors colors = gadget_.gaugeColors();
+    if (const auto chosen = dialogs::chooseColor(toQColor(colors.fore), this)) {
+        colors.fore = toColorValue(*chosen);
+        gadget_.setGaugeColors(colors);
+        settings_.write(setting::gaugeForeColor, colors.fore);
     }
-    gadget_.refreshGauges();
 }
 
 void SettingsWindow::resetToDefaults() {
@@ -261,8 +265,8 @@ void SettingsWindow::resetToDefaults() {
     if (answer != QMessageBox::Yes)
         return;
     // Nothing of this ending copy may write the file again once it is gone.
-    state_.savePlacement = false;
-    files_.removeFile(state_.identity.dataFolder + "settings.ini");
+    gadget_.stopStoringPlacement();
+    files_.removeFile(settings_.fileName());
     QCoreApplication::processEvents();
     shell_.startProgram(files_.executablePath());
     if (runningApplication())
@@ -276,7 +280,7 @@ void SettingsWindow::editVolumes() {
         volumeList_ = nullptr;
     }
     if (!volumeList_)
-        volumeList_ = new VolumeList(state_, gadget_, this);
+        volumeList_ = new VolumeList(gadget_, settings_, this);
     volumeList_->show();
     volumeList_->raise();
     volumeList_->activateWindow();

@@ -4,10 +4,11 @@
 
 #include <QWidget>
 
-struct AppState;
+struct ProgramIdentity;
 class QCheckBox;
 class QSpinBox;
 class GadgetLook;
+class Settings;
 class QLabel;
 class QPushButton;
 class QSlider;
@@ -24,8 +25,8 @@ class SettingsWindow : public QWidget {
     Q_OBJECT
 
 public:
-    SettingsWindow(AppState& state, GadgetLook& gadget, const platform::FileSystem& files,
-                   const platform::Shell& shell,
+    SettingsWindow(GadgetLook& gadget, Settings& settings, const ProgramIdentity& identity,
+                   const platform::FileSystem& files, const platform::Shell& shell,
                    const platform::Autostart& autostart = platform::autostart());
 
     QPushButton* fontButton() const { return fontButton_; }
@@ -74,8 +75,9 @@ private:
     QPushButton* warnColorButton_ = nullptr;
     QCheckBox* autostartBox_ = nullptr;
     VolumeList* volumeList_ = nullptr;
-    AppState& state_;
     GadgetLook& gadget_;
+    Settings& settings_;
+    const ProgramIdentity& identity_;
     const platform::FileSystem& files_;
     const platform::Shell& shell_;
     const platform::Autostart& autostart_;

@@ -10,6 +10,7 @@
 #include "qt/pictures.h"
 #include "qt/settingswindow.h"
 #include "settings/appstate.h"
+#include "settings/settings.h"
 #include "tray/helpaddress.h"
 #include "ui/windowrules.h"
 
@@ -122,19 +123,19 @@ void TrayMenu::showGadget() {
 }
 
 void TrayMenu::openSettings() {
-    if (!gadget_ || !look_ || !state_.settingsFile)
+    if (!gadget_ || !look_ || !state_.settings)
         return;
-    settingsWindows_.push_back(
-        std::make_unique<SettingsWindow>(state_, *look_, services_.files, services_.shell));
+    settingsWindows_.push_back(std::make_unique<SettingsWindow>(
+        *look_, *state_.settings, state_.identity, services_.files, services_.shell));
     settingsWindows_.back()->show();
 }
 
 void TrayMenu::toggleStayOnTop() {
-    if (!gadget_ || !state_.settingsFile)
+    if (!gadget_ || !state_.settings)
         return;
     const bool enter = !stayOnTopAction_->isChecked();
     // As for the notifications: a choice that cannot be stored changes nothing.
-    state_.settingsFile->writeInteger("Settings", "StayOnTop", enter ? 1 : 0);
+    state_.settings->write(setting::stayOnTop, enter ? 1 : 0);
     stayOnTopAction_->setChecked(enter);
     keepGadgetOnTop(enter);
 }

@@ -1,7 +1,8 @@
 #include "qt/volumelist.h"
 
-#include "qt/gadgetlook.h"
-#include "settings/appstate.h"
+#include "qt/scaling.h"
+#include "settings/gadgetlook.h"
+#include "settings/settings.h"
 
 #include <QHeaderView>
 #include <QLabel>
@@ -19,20 +20,18 @@ constexpr int kDesignHeight = 340;
 enum Column { MountPointColumn, ReasonColumn, TypeColumn, DeviceColumn };
 
 QFont tahoma(int pixels) {
-    QFont font("Tahoma");
-    font.setPixelSize(pixels);
-    return font;
+    return pixelFont("Tahoma", pixels);
 }
 
 } // namespace
 
-VolumeList::VolumeList(AppState& state, GadgetLook& gadget, QWidget* parent)
+VolumeList::VolumeList(GadgetLook& gadget, Settings& settings, QWidget* parent)
     : QWidget(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                           Qt::WindowCloseButtonHint),
-      state_(state), gadget_(gadget) {
+      gadget_(gadget), settings_(settings) {
     setObjectName("volumeList");
     setWindowTitle("Volumes");
-    auto scale = [this](int x) { return gadget_.scaleDimension(x); };
+    auto scale = [this](int x) { return scaled(this, x); };
     setFont(tahoma(scale(11)));
     resize(scale(kDesignWidth), scale(kDesignHeight));
 
@@ -81,8 +80,9 @@ VolumeList::VolumeList(AppState& state, GadgetLook& gadget, QWidget* parent)
 
 void VolumeList::showTicks() {
     const QSignalBlocker quiet(mountList_);
+    const VolumeChoice choice = gadget_.volumeChoice();
     for (int i = 0; i < mountList_->topLevelItemCount(); ++i) {
-        const ListedMount m = withChoice(mounts_[static_cast<std::size_t>(i)], state_.volumeChoice);
+        const ListedMount m = withChoice(mounts_[static_cast<std::size_t>(i)], choice);
         mountList_->topLevelItem(i)->setCheckState(MountPointColumn,
                                                    m.shown ? Qt::Checked : Qt::Unchecked);
     }
@@ -94,17 +94,16 @@ void VolumeList::applyTick(QTreeWidgetItem* item) {
         return;
     const platform::MountFacts& mount = mounts_[static_cast<std::size_t>(index)];
     const bool show = item->checkState(MountPointColumn) == Qt::Checked;
-    if (withChoice(mount, state_.volumeChoice).shown == show)
+    if (withChoice(mount, gadget_.volumeChoice()).shown == show)
         return;
     // The file is what counts: after a write that failed the rows and ticks show what it
     // still holds, and the error is reported where every handler's error is.
     auto showStored = [this] {
-        state_.volumeChoice = readVolumeChoice(*state_.settingsFile);
+        gadget_.setVolumeChoice(readVolumeChoice(settings_.file()));
         showTicks();
-        gadget_.refreshDrives();
     };
     try {
-        storeVolumeChoice(*state_.settingsFile, mount.root, choiceFor(mount, show));
+        storeVolumeChoice(settings_.file(), mount.root, choiceFor(mount, show));
     } catch (...) {
         showStored();
         throw;

@@ -5,8 +5,8 @@
 #include <QWidget>
 #include <vector>
 
-struct AppState;
 class GadgetLook;
+class Settings;
 class QPushButton;
 class QTreeWidget;
 class QTreeWidgetItem;
@@ -18,7 +18,7 @@ class VolumeList : public QWidget {
     Q_OBJECT
 
 public:
-    VolumeList(AppState& state, GadgetLook& gadget, QWidget* parent);
+    VolumeList(GadgetLook& gadget, Settings& settings, QWidget* parent);
 
     QTreeWidget* mountList() const { return mountList_; }
     QPushButton* closeButton() const { return closeButton_; }
@@ -32,8 +32,8 @@ private:
 
     QTreeWidget* mountList_ = nullptr;
     QPushButton* closeButton_ = nullptr;
-    AppState& state_;
     GadgetLook& gadget_;
+    Settings& settings_;
     // The table as it was when the list opened, one entry per item.
     std::vector<platform::MountFacts> mounts_;
 };

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "settings/settings.h"
 #include "settings/settingsfile.h"
 #include "settings/volumechoice.h"
 #include "settings/warninglimits.h"
@@ -13,6 +14,8 @@
 struct AppState {
     ProgramIdentity identity;
     std::unique_ptr<SettingsFile> settingsFile;
+    // The same file, typed; made with it.
+    std::unique_ptr<Settings> settings;
     // The update check's own per-user state; made by the check, absent until it has run.
     std::unique_ptr<SettingsFile> updateState;
     // Lets the gadget window store its place and size; set once start-up has shown it.

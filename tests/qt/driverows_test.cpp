@@ -328,9 +328,7 @@ private slots:
         QCOMPARE(long1->driveLabel()->text(), deep);
         QVERIFY(long1->hoverText().startsWith("Used Size: "));
 
-        QFont large("DejaVu Sans");
-        large.setPixelSize(30);
-        p.controller->setTextLook(large, 0x000000);
+        p.controller->setTextLook({"DejaVu Sans", 22, {}}, 0x000000);
         QVERIFY(long1->isShortened() && labelFits(long1));
         QVERIFY(long1->hoverText().startsWith(deep + "\r"));
     }

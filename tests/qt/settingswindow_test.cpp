@@ -72,8 +72,9 @@ class SettingsWindowTest : public QObject {
 private:
     std::unique_ptr<Program> program_;
     std::unique_ptr<SettingsWindow> open() {
-        return std::make_unique<SettingsWindow>(program_->state, *program_->controller,
-                                                program_->files, program_->shell);
+        return std::make_unique<SettingsWindow>(*program_->controller, *program_->state.settings,
+                                                program_->state.identity, program_->files,
+                                                program_->shell);
     }
 
 private slots:
@@ -303,8 +304,9 @@ private slots:
         program_->start();
         AutostartRecord autostart;
         autostart.on = true;
-        auto window = std::make_unique<SettingsWindow>(program_->state, *program_->controller,
-                                                       program_->files, program_->shell, autostart);
+        auto window = std::make_unique<SettingsWindow>(
+            *program_->controller, *program_->state.settings, program_->state.identity,
+            program_->files, program_->shell, autostart);
         QVERIFY(window->autostartBox()->isChecked());
         QCOMPARE(window->autostartBox()->text(), QString("Start with the desktop"));
         window->autostartBox()->setChecked(false);

@@ -76,8 +76,8 @@ private slots:
 
     void listsEveryMountWithItsTickAndReason() {
         start();
-        SettingsWindow window(program_->state, *program_->controller, program_->files,
-                              program_->shell);
+        SettingsWindow window(*program_->controller, *program_->state.settings,
+                              program_->state.identity, program_->files, program_->shell);
         QCOMPARE(window.volumesButton()->text(), QString("Volumes..."));
         VolumeList* list = openList(window);
         QVERIFY(list);
@@ -112,8 +112,8 @@ private slots:
         start();
         QCOMPARE(rows(), (std::vector<std::string>{"/", "/mnt/m2"}));
         const int rowCount = program_->controller->rows().count();
-        SettingsWindow window(program_->state, *program_->controller, program_->files,
-                              program_->shell);
+        SettingsWindow window(*program_->controller, *program_->state.settings,
+                              program_->state.identity, program_->files, program_->shell);
         QTreeWidget* mounts = openList(window)->mountList();
 
         toggle(mounts, 0); // clear "/"
@@ -151,8 +151,8 @@ private slots:
         // A folder where the file should be: no write reaches it, not even root's.
         QVERIFY(QDir(program_->dir.path()).mkdir("settings.ini"));
         start();
-        SettingsWindow window(program_->state, *program_->controller, program_->files,
-                              program_->shell);
+        SettingsWindow window(*program_->controller, *program_->state.settings,
+                              program_->state.identity, program_->files, program_->shell);
         QTreeWidget* mounts = openList(window)->mountList();
         MessageBoxRecorder boxes;
         toggle(mounts, 1);
