@@ -1,17 +1,11 @@
 #include "qt/settingswindow.h"
 
-#include "platform/filesystem.h"
-#include "platform/shell.h"
 #include "qt/application.h"
 #include "qt/colors.h"
 #include "qt/dialogs.h"
 #include "qt/messagebox.h"
 #include "qt/scaling.h"
 #include "qt/volumelist.h"
-#include "settings/gadgetlook.h"
-#include "settings/settings.h"
-#include "settings/settingvalues.h"
-#include "ui/programidentity.h"
 #include "ui/windowrules.h"
 
 #include <QCheckBox>
@@ -22,36 +16,31 @@
 #include <QSignalBlocker>
 #include <QSlider>
 #include <QSpinBox>
-#include <algorithm>
 
 namespace {
 
 constexpr int kDesignClientWidth = 282;
 constexpr int kDesignClientHeight = 460;
 
-QFont tahoma(int pixels) {
-    return pixelFont("Tahoma", pixels);
-}
-
 } // namespace
 
-SettingsWindow::SettingsWindow(GadgetLook& gadget, Settings& settings,
-                               const ProgramIdentity& identity, const platform::FileSystem& files,
-                               const platform::Shell& shell, const platform::Autostart& autostart)
+SettingsWindow::SettingsWindow(GadgetLook& gadget, Settings& settings, const ProgramIdentity&,
+                               const platform::FileSystem& files, const platform::Shell& shell,
+                               const platform::Autostart& autostart)
     : QWidget(nullptr, Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::CustomizeWindowHint |
                            Qt::WindowTitleHint | Qt::WindowCloseButtonHint),
-      gadget_(gadget), settings_(settings), identity_(identity), files_(files), shell_(shell),
-      autostart_(autostart) {
+      gadget_(gadget), settings_(settings),
+      editor_(gadget, settings, files, shell, autostart, *this) {
     setObjectName("settingsWindow");
     setWindowTitle("Settings");
     auto scale = [this](int x) { return scaled(this, x); };
-    setFont(tahoma(scale(11)));
+    setFont(pixelFont("Tahoma", scale(11)));
     setFixedSize(scale(kDesignClientWidth), scale(kDesignClientHeight));
 
     auto button = [&](const char* name, const char* caption, int top) {
         auto* b = new QPushButton(caption, this);
         b->setObjectName(name);
-        b->setFont(tahoma(scale(16)));
+        b->setFont(pixelFont("Tahoma", scale(16)));
         b->setGeometry(scale(8), scale(top), scale(266), scale(33));
         return b;
     };
@@ -72,28 +61,28 @@ SettingsWindow::SettingsWindow(GadgetLook& gadget, Settings& settings,
     // The warning limits, each a caption and a number box that reads "Off" at 0.
     auto limit = [&](const char* name, const char* caption, int top, int most) {
         auto* label = new QLabel(caption, this);
-        label->setFont(tahoma(scale(16)));
+        label->setFont(pixelFont("Tahoma", scale(16)));
         label->setGeometry(scale(8), scale(top + 3), scale(160), scale(19));
         label->setFocusPolicy(Qt::NoFocus);
         auto* box = new QSpinBox(this);
         box->setObjectName(name);
-        box->setFont(tahoma(scale(16)));
+        box->setFont(pixelFont("Tahoma", scale(16)));
         box->setRange(0, most);
         box->setSpecialValueText("Off");
         box->setGeometry(scale(174), scale(top), scale(100), scale(25));
         label->setBuddy(box);
         return box;
     };
-    warnPercentBox_ = limit("warnPercentBox", "Warn at % used:", 329, 100);
-    warnFreeBox_ = limit("warnFreeBox", "Warn at MB free:", 360, 99999999);
+    warnPercentBox_ = limit("warnPercentBox", "Warn at % used:", 329, kMostWarnPercentUsed);
+    warnFreeBox_ = limit("warnFreeBox", "Warn at MB free:", 360, kMostWarnFreeMB);
     warnColorButton_ = button("warnColorButton", "Edit Warning Color...", 391);
     autostartBox_ = new QCheckBox("Start with the desktop", this);
     autostartBox_->setObjectName("autostartBox");
-    autostartBox_->setFont(tahoma(scale(16)));
+    autostartBox_->setFont(pixelFont("Tahoma", scale(16)));
     autostartBox_->setGeometry(scale(8), scale(432), scale(266), scale(22));
     transparencyLabel_ = new QLabel("Transparency:", this);
     transparencyLabel_->setObjectName("transparencyLabel");
-    transparencyLabel_->setFont(tahoma(scale(16)));
+    transparencyLabel_->setFont(pixelFont("Tahoma", scale(16)));
     transparencyLabel_->setGeometry(scale(8), scale(200), scale(101), scale(19));
     // Tahoma is rarely installed here; a wider stand-in is shrunk until the caption fits.
     for (QFont f = transparencyLabel_->font();
@@ -124,27 +113,24 @@ SettingsWindow::SettingsWindow(GadgetLook& gadget, Settings& settings,
             &SettingsWindow::editGaugeForeColor);
     connect(resetButton_, &QPushButton::clicked, this, &SettingsWindow::resetToDefaults);
     connect(volumesButton_, &QPushButton::clicked, this, &SettingsWindow::editVolumes);
-    connect(transparencySlider_, &QSlider::valueChanged, this, &SettingsWindow::applyTransparency);
+    connect(transparencySlider_, &QSlider::valueChanged, this,
+            [this](int position) { editor_.setTransparencyPosition(position); });
     // The end of a drag is one more notification, which writes the position again.
     connect(transparencySlider_, &QSlider::sliderReleased, this,
-            &SettingsWindow::applyTransparency);
-
-    // The boxes show what is stored before they are connected: opening writes nothing.
-    const WarningLimits limits = gadget_.warnings();
-    warnPercentBox_->setValue(std::clamp(limits.percentUsed, 0, 100));
-    warnFreeBox_->setValue(
-        static_cast<int>(std::clamp<std::int64_t>(limits.freeMB, 0, warnFreeBox_->maximum())));
-    autostartBox_->setChecked(autostart_.enabled());
-    connect(warnPercentBox_, &QSpinBox::valueChanged, this, &SettingsWindow::applyWarnPercent);
-    connect(warnFreeBox_, &QSpinBox::valueChanged, this, &SettingsWindow::applyWarnFree);
+            [this] { editor_.setTransparencyPosition(transparencySlider_->value()); });
+    connect(warnPercentBox_, &QSpinBox::valueChanged, this,
+            [this](int percent) { editor_.setWarnPercentUsed(percent); });
+    connect(warnFreeBox_, &QSpinBox::valueChanged, this,
+            [this](int mebibytes) { editor_.setWarnFreeMB(mebibytes); });
     connect(warnColorButton_, &QPushButton::clicked, this, &SettingsWindow::editWarnColor);
-    connect(autostartBox_, &QCheckBox::toggled, this, &SettingsWindow::applyAutostart);
+    connect(autostartBox_, &QCheckBox::toggled, this,
+            [this](bool on) { editor_.setAutostart(on); });
 
     const QRect screen = QGuiApplication::primaryScreen()->geometry();
     move(screen.center() - rect().center());
 
     try {
-        showStoredTransparency();
+        editor_.open();
     } catch (const std::exception& error) {
         if (!runningApplication())
             throw;
@@ -152,128 +138,55 @@ SettingsWindow::SettingsWindow(GadgetLook& gadget, Settings& settings,
     }
 }
 
-void SettingsWindow::showStoredTransparency() {
-    const int transparency = settings_.read(setting::transparency);
-    if (transparency <= 0)
-        return;
-    // Moving the slider writes its step, as a user's move would; a stored value that is
-    // no step (hand-edited) is thereby replaced by the nearest one.
-    transparencySlider_->setValue(transparencyPosition(transparency));
-    gadget_.setOpacity(transparency & 0xFF);
+std::optional<std::uint32_t> SettingsWindow::askColor(std::uint32_t initial) {
+    if (const auto chosen = dialogs::chooseColor(toQColor(initial), this))
+        return toColorValue(*chosen);
+    return std::nullopt;
 }
 
-void SettingsWindow::applyTransparency() {
-    const int opacity = transparencyStep(transparencySlider_->value());
-    gadget_.setOpacity(opacity);
-    settings_.write(setting::transparency, opacity);
-}
-
-void SettingsWindow::applyWarnPercent() {
-    // Shown at once, then written, as the transparency is.
-    WarningLimits limits = gadget_.warnings();
-    limits.percentUsed = warnPercentBox_->value();
-    gadget_.setWarnings(limits);
-    settings_.write(setting::warnPercentUsed, limits.percentUsed);
-}
-
-void SettingsWindow::applyWarnFree() {
-    WarningLimits limits = gadget_.warnings();
-    limits.freeMB = warnFreeBox_->value();
-    gadget_.setWarnings(limits);
-    settings_.write(setting::warnFreeMB, warnFreeBox_->value());
-}
-
-void SettingsWindow::editWarnColor() {
-    WarningLimits limits = gadget_.warnings();
-    if (const auto chosen = dialogs::chooseColor(toQColor(limits.color), this)) {
-        limits.color = toColorValue(*chosen);
-        gadget_.setWarnings(limits);
-        settings_.write(setting::warnColor, limits.color);
-    }
-}
-
-void SettingsWindow::applyAutostart() {
-    const bool wanted = autostartBox_->isChecked();
-    try {
-        if (wanted)
-            autostart_.enable(files_.executablePath());
-        else
-            autostart_.disable();
-    } catch (const std::exception&) {
-        // The box shows what is so, not what was asked for.
-        const QSignalBlocker quiet(autostartBox_);
-        autostartBox_->setChecked(autostart_.enabled());
-        throw;
-    }
-}
-
-void SettingsWindow::editFont() {
+std::optional<TextLook> SettingsWindow::askFont(const TextLook& initial) {
     const int dpi = screenDpi(this);
-    const FontSpec current = gadget_.font();
-    QFont initial = pixelFont(current.family.c_str(), fontPixels(current.points, dpi, 11));
-    initial.setBold(current.styles.bold);
-    initial.setItalic(current.styles.italic);
-    initial.setUnderline(current.styles.underline);
-    initial.setStrikeOut(current.styles.strikeOut);
-    const auto chosen = dialogs::chooseFont({initial, toQColor(gadget_.fontColor())}, this);
+    const FontSpec& current = initial.font;
+    QFont font = pixelFont(current.family.c_str(), fontPixels(current.points, dpi, 11));
+    font.setBold(current.styles.bold);
+    font.setItalic(current.styles.italic);
+    font.setUnderline(current.styles.underline);
+    font.setStrikeOut(current.styles.strikeOut);
+    const auto chosen = dialogs::chooseFont({font, toQColor(initial.color)}, this);
     if (!chosen)
-        return;
-    const QFont& font = chosen->font;
-    const std::uint32_t color = toColorValue(chosen->color);
-    const FontSpec spec{font.family().toStdString(),
-                        font.pointSize() > 0 ? font.pointSize() : fontPoints(font.pixelSize(), dpi),
-                        {font.bold(), font.italic(), font.underline(), font.strikeOut()}};
-
-    settings_.write(setting::textColor, color);
-    settings_.write(setting::fontName, spec.family);
-    settings_.write(setting::fontSize, spec.points);
-    settings_.write(setting::fontStyle, fontStyleCode(spec.styles));
-    gadget_.setTextLook(spec, color);
+        return std::nullopt;
+    const QFont& f = chosen->font;
+    return TextLook{{f.family().toStdString(),
+                     f.pointSize() > 0 ? f.pointSize() : fontPoints(f.pixelSize(), dpi),
+                     {f.bold(), f.italic(), f.underline(), f.strikeOut()}},
+                    toColorValue(chosen->color)};
 }
 
-void SettingsWindow::editBackgroundColor() {
-    const auto chosen = dialogs::chooseColor(toQColor(gadget_.backgroundColor()), this);
-    if (!chosen)
-        return;
-    gadget_.setBackgroundColor(toColorValue(*chosen));
-    settings_.write(setting::backgroundColor, gadget_.backgroundColor());
+bool SettingsWindow::askYesNo(const std::string& caption, const std::string& question) {
+    // Centred on the screen, as the toolkit's standard confirmation is.
+    return messagebox::show({nullptr, QString::fromStdString(caption),
+                             QString::fromStdString(question), QMessageBox::Question,
+                             QMessageBox::Yes | QMessageBox::No}) == QMessageBox::Yes;
 }
 
-void SettingsWindow::editGaugeBackColor() {
-    GaugeColors colors = gadget_.gaugeColors();
-    if (const auto chosen = dialogs::chooseColor(toQColor(colors.back), this)) {
-        colors.back = toColorValue(*chosen);
-        gadget_.setGaugeColors(colors);
-        settings_.write(setting::gaugeBackColor, colors.back);
-    }
+void SettingsWindow::showTransparencyPosition(int position) {
+    const QSignalBlocker quiet(transparencySlider_);
+    transparencySlider_->setValue(position);
 }
 
-void SettingsWindow::editGaugeForeColor() {
-    GaugeColors colors = gadget_.gaugeColors();
-    if (const auto chosen = dialogs::chooseColor(toQColor(colors.fore), this)) {
-        colors.fore = toColorValue(*chosen);
-        gadget_.setGaugeColors(colors);
-        settings_.write(setting::gaugeForeColor, colors.fore);
-    }
+void SettingsWindow::showWarningLimits(int percentUsed, int freeMB) {
+    const QSignalBlocker quietPercent(warnPercentBox_);
+    const QSignalBlocker quietFree(warnFreeBox_);
+    warnPercentBox_->setValue(percentUsed);
+    warnFreeBox_->setValue(freeMB);
 }
 
-void SettingsWindow::resetToDefaults() {
-    // The toolkit's standard confirmation carries the caption "Confirm".
-    const auto answer =
-        messagebox::show({nullptr, "Confirm", "Restart Application?", QMessageBox::Question,
-                          QMessageBox::Yes | QMessageBox::No});
-    if (answer != QMessageBox::Yes)
-        return;
-    // Nothing of this ending copy may write the file again once it is gone.
-    gadget_.stopStoringPlacement();
-    files_.removeFile(settings_.fileName());
-    QCoreApplication::processEvents();
-    shell_.startProgram(files_.executablePath());
-    if (runningApplication())
-        runningApplication()->terminate();
+void SettingsWindow::showAutostart(bool on) {
+    const QSignalBlocker quiet(autostartBox_);
+    autostartBox_->setChecked(on);
 }
 
-void SettingsWindow::editVolumes() {
+void SettingsWindow::openVolumeList() {
     // A list that was closed is made anew: the mount table may have changed since.
     if (volumeList_ && !volumeList_->isVisible()) {
         delete volumeList_;
@@ -284,4 +197,13 @@ void SettingsWindow::editVolumes() {
     volumeList_->show();
     volumeList_->raise();
     volumeList_->activateWindow();
+}
+
+void SettingsWindow::processPendingEvents() {
+    QCoreApplication::processEvents();
+}
+
+void SettingsWindow::endProgram() {
+    if (runningApplication())
+        runningApplication()->terminate();
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/autostart.h"
+#include "settings/settingseditor.h"
 
 #include <QWidget>
 
@@ -19,9 +20,10 @@ class FileSystem;
 class Shell;
 } // namespace platform
 
-// The settings window: font, colours and transparency of the gadget window, each change
-// shown at once and written to the settings file at once, and the reset to defaults.
-class SettingsWindow : public QWidget {
+// The settings window: font, colours and transparency of the gadget window, the warning
+// limits, the volumes shown, the start with the desktop and the reset to defaults. What each
+// change does is SettingsEditor's; the window draws and forwards what the user does.
+class SettingsWindow : public QWidget, private SettingsView {
     Q_OBJECT
 
 public:
@@ -46,21 +48,25 @@ public:
     // The list of every mount, once "Volumes..." has opened it.
     VolumeList* volumeList() const { return volumeList_; }
 
-    void editFont();
-    void editBackgroundColor();
-    void editGaugeBackColor();
-    void editGaugeForeColor();
-    void applyTransparency();
-    void resetToDefaults();
-    // Opens the list of every mount, or brings it to the front.
-    void editVolumes();
-    void applyWarnPercent();
-    void applyWarnFree();
-    void editWarnColor();
-    void applyAutostart();
+    // The buttons' commands.
+    void editFont() { editor_.editFont(); }
+    void editBackgroundColor() { editor_.editColor(SettingsEditor::ColorPart::Background); }
+    void editGaugeBackColor() { editor_.editColor(SettingsEditor::ColorPart::GaugeBack); }
+    void editGaugeForeColor() { editor_.editColor(SettingsEditor::ColorPart::GaugeFore); }
+    void editWarnColor() { editor_.editColor(SettingsEditor::ColorPart::Warning); }
+    void editVolumes() { editor_.editVolumes(); }
+    void resetToDefaults() { editor_.resetToDefaults(); }
 
 private:
-    void showStoredTransparency();
+    std::optional<std::uint32_t> askColor(std::uint32_t initial) override;
+    std::optional<TextLook> askFont(const TextLook& initial) override;
+    bool askYesNo(const std::string& caption, const std::string& question) override;
+    void showTransparencyPosition(int position) override;
+    void showWarningLimits(int percentUsed, int freeMB) override;
+    void showAutostart(bool on) override;
+    void openVolumeList() override;
+    void processPendingEvents() override;
+    void endProgram() override;
 
     QPushButton* fontButton_ = nullptr;
     QPushButton* backgroundColorButton_ = nullptr;
@@ -77,8 +83,5 @@ private:
     VolumeList* volumeList_ = nullptr;
     GadgetLook& gadget_;
     Settings& settings_;
-    const ProgramIdentity& identity_;
-    const platform::FileSystem& files_;
-    const platform::Shell& shell_;
-    const platform::Autostart& autostart_;
+    SettingsEditor editor_;
 };

@@ -1,8 +1,6 @@
 #include "qt/volumelist.h"
 
 #include "qt/scaling.h"
-#include "settings/gadgetlook.h"
-#include "settings/settings.h"
 
 #include <QHeaderView>
 #include <QLabel>
@@ -19,25 +17,21 @@ constexpr int kDesignHeight = 340;
 // Why a mount is hidden is what a user looks for, so it comes right after the mount point.
 enum Column { MountPointColumn, ReasonColumn, TypeColumn, DeviceColumn };
 
-QFont tahoma(int pixels) {
-    return pixelFont("Tahoma", pixels);
-}
-
 } // namespace
 
 VolumeList::VolumeList(GadgetLook& gadget, Settings& settings, QWidget* parent)
     : QWidget(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                           Qt::WindowCloseButtonHint),
-      gadget_(gadget), settings_(settings) {
+      chooser_(gadget, settings, *this) {
     setObjectName("volumeList");
     setWindowTitle("Volumes");
     auto scale = [this](int x) { return scaled(this, x); };
-    setFont(tahoma(scale(11)));
+    setFont(pixelFont("Tahoma", scale(11)));
     resize(scale(kDesignWidth), scale(kDesignHeight));
 
     auto* caption = new QLabel("Ticked volumes have a row in the gadget.", this);
     caption->setObjectName("captionLabel");
-    caption->setFont(tahoma(scale(13)));
+    caption->setFont(pixelFont("Tahoma", scale(13)));
     caption->setGeometry(scale(8), scale(8), scale(kDesignWidth - 16), scale(19));
 
     mountList_ = new QTreeWidget(this);
@@ -47,17 +41,7 @@ VolumeList::VolumeList(GadgetLook& gadget, Settings& settings, QWidget* parent)
     mountList_->setHeaderLabels({"Mount point", "Hidden by default because", "Type", "Device"});
     mountList_->setGeometry(scale(8), scale(33), scale(kDesignWidth - 16),
                             scale(kDesignHeight - 33 - 49));
-    for (platform::MountFacts& facts : gadget_.volumes().listMounts()) {
-        auto* item = new QTreeWidgetItem(mountList_);
-        item->setText(MountPointColumn, QString::fromStdString(facts.root));
-        item->setText(TypeColumn, QString::fromStdString(facts.fsType));
-        item->setText(DeviceColumn, QString::fromStdString(facts.device));
-        if (facts.verdict != platform::MountVerdict::Drive)
-            item->setText(ReasonColumn, QString::fromStdString(verdictText(facts.verdict)));
-        item->setFlags(Qt::ItemIsEnabled | Qt::ItemIsSelectable | Qt::ItemIsUserCheckable);
-        mounts_.push_back(std::move(facts));
-    }
-    showTicks();
+    chooser_.open();
     // A long mount point leaves the reason in sight.
     for (int column : {MountPointColumn, ReasonColumn, TypeColumn}) {
         mountList_->resizeColumnToContents(column);
@@ -70,43 +54,39 @@ VolumeList::VolumeList(GadgetLook& gadget, Settings& settings, QWidget* parent)
 
     closeButton_ = new QPushButton("Close", this);
     closeButton_->setObjectName("closeButton");
-    closeButton_->setFont(tahoma(scale(16)));
+    closeButton_->setFont(pixelFont("Tahoma", scale(16)));
     closeButton_->setGeometry(scale(kDesignWidth - 8 - 100), scale(kDesignHeight - 41), scale(100),
                               scale(33));
 
-    connect(mountList_, &QTreeWidget::itemChanged, this, &VolumeList::applyTick);
+    connect(mountList_, &QTreeWidget::itemChanged, this, &VolumeList::forwardTick);
     connect(closeButton_, &QPushButton::clicked, this, &QWidget::close);
 }
 
-void VolumeList::showTicks() {
+void VolumeList::showRows(const std::vector<VolumeRow>& rows) {
     const QSignalBlocker quiet(mountList_);
-    const VolumeChoice choice = gadget_.volumeChoice();
-    for (int i = 0; i < mountList_->topLevelItemCount(); ++i) {
-        const ListedMount m = withChoice(mounts_[static_cast<std::size_t>(i)], choice);
-        mountList_->topLevelItem(i)->setCheckState(MountPointColumn,
-                                                   m.shown ? Qt::Checked : Qt::Unchecked);
+    mountList_->clear();
+    for (const VolumeRow& row : rows) {
+        auto* item = new QTreeWidgetItem(mountList_);
+        item->setText(MountPointColumn, QString::fromStdString(row.mountPoint));
+        item->setText(ReasonColumn, QString::fromStdString(row.reason));
+        item->setText(TypeColumn, QString::fromStdString(row.type));
+        item->setText(DeviceColumn, QString::fromStdString(row.device));
+        item->setFlags(Qt::ItemIsEnabled | Qt::ItemIsSelectable | Qt::ItemIsUserCheckable);
+        item->setCheckState(MountPointColumn, row.ticked ? Qt::Checked : Qt::Unchecked);
     }
 }
 
-void VolumeList::applyTick(QTreeWidgetItem* item) {
+void VolumeList::showTicks(const std::vector<bool>& ticked) {
+    const QSignalBlocker quiet(mountList_);
+    const int count = std::min(mountList_->topLevelItemCount(), static_cast<int>(ticked.size()));
+    for (int i = 0; i < count; ++i)
+        mountList_->topLevelItem(i)->setCheckState(
+            MountPointColumn, ticked[static_cast<std::size_t>(i)] ? Qt::Checked : Qt::Unchecked);
+}
+
+void VolumeList::forwardTick(QTreeWidgetItem* item) {
     const int index = mountList_->indexOfTopLevelItem(item);
-    if (index < 0)
-        return;
-    const platform::MountFacts& mount = mounts_[static_cast<std::size_t>(index)];
-    const bool show = item->checkState(MountPointColumn) == Qt::Checked;
-    if (withChoice(mount, gadget_.volumeChoice()).shown == show)
-        return;
-    // The file is what counts: after a write that failed the rows and ticks show what it
-    // still holds, and the error is reported where every handler's error is.
-    auto showStored = [this] {
-        gadget_.setVolumeChoice(readVolumeChoice(settings_.file()));
-        showTicks();
-    };
-    try {
-        storeVolumeChoice(settings_.file(), mount.root, choiceFor(mount, show));
-    } catch (...) {
-        showStored();
-        throw;
-    }
-    showStored();
+    if (index >= 0)
+        chooser_.setTicked(static_cast<std::size_t>(index),
+                           item->checkState(MountPointColumn) == Qt::Checked);
 }

@@ -1,9 +1,8 @@
 #pragma once
 
-#include "settings/volumechoice.h"
+#include "settings/volumechooser.h"
 
 #include <QWidget>
-#include <vector>
 
 class GadgetLook;
 class Settings;
@@ -12,9 +11,9 @@ class QTreeWidget;
 class QTreeWidgetItem;
 
 // Every mount of the mount table, each with a tick when the gadget shows a row for it and,
-// when the rule hides it, why. Ticking or clearing one shows or hides its row at once and
-// writes the choice to the settings file at once.
-class VolumeList : public QWidget {
+// when the rule hides it, why. What a tick does is VolumeChooser's; the list draws the rows
+// and forwards the ticks.
+class VolumeList : public QWidget, private VolumeListView {
     Q_OBJECT
 
 public:
@@ -23,17 +22,12 @@ public:
     QTreeWidget* mountList() const { return mountList_; }
     QPushButton* closeButton() const { return closeButton_; }
 
-    // Stores what the user made of the item's tick and shows the rows by it.
-    void applyTick(QTreeWidgetItem* item);
-
 private:
-    // Every tick as the program's state has it.
-    void showTicks();
+    void showRows(const std::vector<VolumeRow>& rows) override;
+    void showTicks(const std::vector<bool>& ticked) override;
+    void forwardTick(QTreeWidgetItem* item);
 
     QTreeWidget* mountList_ = nullptr;
     QPushButton* closeButton_ = nullptr;
-    GadgetLook& gadget_;
-    Settings& settings_;
-    // The table as it was when the list opened, one entry per item.
-    std::vector<platform::MountFacts> mounts_;
+    VolumeChooser chooser_;
 };

@@ -129,16 +129,15 @@ private slots:
             QCOMPARE(nextStop(expected[i]), expected[i + 1]);
     }
 
+    // The core's test has every case; these show the slider follows.
     void openingFollowsTheStoredTransparency_data() {
         QTest::addColumn<QByteArray>("stored");
         QTest::addColumn<int>("position");
         QTest::addColumn<QString>("afterwards");
         QTest::addColumn<int>("opacity");
         QTest::newRow("none") << QByteArray() << 0 << "<absent>" << 255;
-        QTest::newRow("zero") << QByteArray("0") << 0 << "0" << 255;
         QTest::newRow("a step") << QByteArray("128") << 5 << "128" << 128;
         QTest::newRow("hand-edited 200") << QByteArray("200") << 2 << "204" << 200;
-        QTest::newRow("hand-edited 5") << QByteArray("5") << 8 << "51" << 5;
     }
     void openingFollowsTheStoredTransparency() {
         QFETCH(QByteArray, stored);
@@ -196,18 +195,6 @@ private slots:
             QCOMPARE(label->font(), program_->gadget().font());
             QCOMPARE(label->palette().color(QPalette::WindowText), QColor(Qt::red));
         }
-    }
-
-    void strikeOutAloneStoresNoStyle() {
-        program_->start();
-        auto window = open();
-        QFont chosen = program_->gadget().font();
-        chosen.setPointSize(9);
-        chosen.setStrikeOut(true);
-        FontAnswer answer(dialogs::FontChoice{chosen, QColor(Qt::black)});
-        window->editFont();
-        QCOMPARE(program_->stored("Fontstyle"), std::string("0"));
-        QCOMPARE(program_->stored("Textcolor"), std::string("clBlack"));
     }
 
     void cancellingChangesNothing() {

@@ -1,0 +1,161 @@
+#include "settings/settingseditor.h"
+
+#include "base/log.h"
+#include "platform/autostart.h"
+#include "platform/filesystem.h"
+#include "platform/shell.h"
+#include "settings/settings.h"
+#include "settings/settingvalues.h"
+
+#include <algorithm>
+
+namespace {
+
+// What differs between the colours by nature: where the gadget keeps one and its key.
+struct ColorEdit {
+    const ColorSetting& key;
+    std::uint32_t (*current)(const GadgetLook&);
+    void (*show)(GadgetLook&, std::uint32_t);
+};
+
+const ColorEdit& colorEdit(SettingsEditor::ColorPart part) {
+    static const ColorEdit background{
+        setting::backgroundColor, [](const GadgetLook& g) { return g.backgroundColor(); },
+        [](GadgetLook& g, std::uint32_t c) { g.setBackgroundColor(c); }};
+    static const ColorEdit gaugeBack{setting::gaugeBackColor,
+                                     [](const GadgetLook& g) { return g.gaugeColors().back; },
+                                     [](GadgetLook& g, std::uint32_t c) {
+                                         GaugeColors colors = g.gaugeColors();
+                                         colors.back = c;
+                                         g.setGaugeColors(colors);
+                                     }};
+    static const ColorEdit gaugeFore{setting::gaugeForeColor,
+                                     [](const GadgetLook& g) { return g.gaugeColors().fore; },
+                                     [](GadgetLook& g, std::uint32_t c) {
+                                         GaugeColors colors = g.gaugeColors();
+                                         colors.fore = c;
+                                         g.setGaugeColors(colors);
+                                     }};
+    static const ColorEdit warning{setting::warnColor,
+                                   [](const GadgetLook& g) { return g.warnings().color; },
+                                   [](GadgetLook& g, std::uint32_t c) {
+                                       WarningLimits limits = g.warnings();
+                                       limits.color = c;
+                                       g.setWarnings(limits);
+                                   }};
+    switch (part) {
+    case SettingsEditor::ColorPart::Background:
+        return background;
+    case SettingsEditor::ColorPart::GaugeBack:
+        return gaugeBack;
+    case SettingsEditor::ColorPart::GaugeFore:
+        return gaugeFore;
+    case SettingsEditor::ColorPart::Warning:
+        break;
+    }
+    return warning;
+}
+
+} // namespace
+
+SettingsEditor::SettingsEditor(GadgetLook& gadget, Settings& settings,
+                               const platform::FileSystem& files, const platform::Shell& shell,
+                               const platform::Autostart& autostart, SettingsView& view)
+    : gadget_(gadget), settings_(settings), files_(files), shell_(shell), autostart_(autostart),
+      view_(view) {}
+
+void SettingsEditor::open() {
+    const WarningLimits limits = gadget_.warnings();
+    view_.showWarningLimits(
+        std::clamp(limits.percentUsed, 0, kMostWarnPercentUsed),
+        static_cast<int>(std::clamp<std::int64_t>(limits.freeMB, 0, kMostWarnFreeMB)));
+    view_.showAutostart(autostart_.enabled());
+    showStoredTransparency();
+}
+
+void SettingsEditor::showStoredTransparency() {
+    const int transparency = settings_.read(setting::transparency);
+    if (transparency <= 0)
+        return;
+    const int position = transparencyPosition(transparency);
+    view_.showTransparencyPosition(position);
+    // The slider starts opaque, and reaching the stored position is a move as a user's is: it
+    // writes its step, so a stored value that is no step (hand-edited) is replaced by the
+    // nearest one.
+    if (position != 0)
+        setTransparencyPosition(position);
+    gadget_.setOpacity(transparency & 0xFF);
+}
+
+void SettingsEditor::editFont() {
+    const auto chosen = view_.askFont({gadget_.font(), gadget_.fontColor()});
+    if (!chosen)
+        return;
+    settings_.write(setting::textColor, chosen->color);
+    settings_.write(setting::fontName, chosen->font.family);
+    settings_.write(setting::fontSize, chosen->font.points);
+    settings_.write(setting::fontStyle, fontStyleCode(chosen->font.styles));
+    gadget_.setTextLook(chosen->font, chosen->color);
+}
+
+void SettingsEditor::editColor(ColorPart part) {
+    const ColorEdit& edit = colorEdit(part);
+    const auto chosen = view_.askColor(edit.current(gadget_));
+    if (!chosen)
+        return;
+    edit.show(gadget_, *chosen);
+    settings_.write(edit.key, *chosen);
+}
+
+void SettingsEditor::setTransparencyPosition(int position) {
+    const int opacity = transparencyStep(position);
+    gadget_.setOpacity(opacity);
+    settings_.write(setting::transparency, opacity);
+}
+
+void SettingsEditor::setWarnPercentUsed(int percent) {
+    WarningLimits limits = gadget_.warnings();
+    limits.percentUsed = percent;
+    gadget_.setWarnings(limits);
+    settings_.write(setting::warnPercentUsed, percent);
+}
+
+void SettingsEditor::setWarnFreeMB(int mebibytes) {
+    WarningLimits limits = gadget_.warnings();
+    limits.freeMB = mebibytes;
+    gadget_.setWarnings(limits);
+    settings_.write(setting::warnFreeMB, mebibytes);
+}
+
+void SettingsEditor::setAutostart(bool on) {
+    try {
+        if (on)
+            autostart_.enable(files_.executablePath());
+        else
+            autostart_.disable();
+    } catch (...) {
+        // The tick shows what is so, not what was asked for.
+        view_.showAutostart(autostart_.enabled());
+        throw;
+    }
+}
+
+void SettingsEditor::editVolumes() {
+    view_.openVolumeList();
+}
+
+void SettingsEditor::resetToDefaults() {
+    if (!view_.askYesNo("Confirm", "Restart Application?"))
+        return;
+    // Nothing of this ending copy may write the file again once it is gone.
+    gadget_.stopStoringPlacement();
+    // Neither failure is reported to the user: the new copy starts either way.
+    if (!files_.removeFile(settings_.fileName()))
+        logging::warning("settings", "could not delete " + settings_.fileName() +
+                                         "; the restarted program may find the old settings");
+    view_.processPendingEvents();
+    const std::string program = files_.executablePath();
+    if (!shell_.startProgram(program))
+        logging::warning("settings", "could not start " + program + " again after the reset");
+    view_.endProgram();
+}

@@ -1,0 +1,95 @@
+#pragma once
+
+#include "settings/gadgetlook.h"
+
+#include <cstdint>
+#include <optional>
+#include <string>
+
+class Settings;
+
+namespace platform {
+class Autostart;
+class FileSystem;
+class Shell;
+} // namespace platform
+
+// The gadget's font with its colour, as the font dialog edits them together.
+struct TextLook {
+    FontSpec font;
+    std::uint32_t color = 0;
+    bool operator==(const TextLook&) const = default;
+};
+
+// What the settings window shows and asks, whichever toolkit draws it. Colours are in the
+// settings file's layout; the window only draws and forwards what the user does.
+class SettingsView {
+public:
+    virtual ~SettingsView() = default;
+
+    // The colour dialog, opened at `initial`; nothing when the user cancels.
+    virtual std::optional<std::uint32_t> askColor(std::uint32_t initial) = 0;
+    // The font dialog with its effects (colour, underline, strike-out); nothing when the user
+    // cancels.
+    virtual std::optional<TextLook> askFont(const TextLook& initial) = 0;
+    // A question with the buttons Yes and No; true for Yes.
+    virtual bool askYesNo(const std::string& caption, const std::string& question) = 0;
+
+    // Each shows a value without counting as the user's change.
+    virtual void showTransparencyPosition(int position) = 0;
+    // 0 is "Off" for either.
+    virtual void showWarningLimits(int percentUsed, int freeMB) = 0;
+    virtual void showAutostart(bool on) = 0;
+
+    // Opens the list of every mount, or brings it to the front.
+    virtual void openVolumeList() = 0;
+    // Lets the window messages that are waiting run once.
+    virtual void processPendingEvents() = 0;
+    // Ends the program as "Exit" does.
+    virtual void endProgram() = 0;
+};
+
+// The largest limits the settings window takes; 0 is off.
+inline constexpr int kMostWarnPercentUsed = 100;
+inline constexpr int kMostWarnFreeMB = 99999999;
+
+// What the settings window does: each change is shown on the gadget and written to the
+// settings file at once. A failed write throws SettingsWriteError out of the handler, where
+// the face's error report shows it.
+class SettingsEditor {
+public:
+    // The colours the window edits, each the same way.
+    enum class ColorPart { Background, GaugeBack, GaugeFore, Warning };
+
+    SettingsEditor(GadgetLook& gadget, Settings& settings, const platform::FileSystem& files,
+                   const platform::Shell& shell, const platform::Autostart& autostart,
+                   SettingsView& view);
+
+    // Shows what is stored as the window opens. Only the transparency may write: a stored
+    // value that is no step of the slider is replaced by the nearest step.
+    void open();
+
+    // Written, then shown on the gadget.
+    void editFont();
+    // Shown on the gadget, then written; a cancelled dialog changes nothing.
+    void editColor(ColorPart part);
+    // The slider at `position` (0 opaque to 8), also when it repeats the current one.
+    void setTransparencyPosition(int position);
+    void setWarnPercentUsed(int percent);
+    void setWarnFreeMB(int mebibytes);
+    // After a failure the tick shows what is so, and the error is thrown on.
+    void setAutostart(bool on);
+    void editVolumes();
+    // Asks, then deletes the settings file and starts the program anew, and this copy ends.
+    void resetToDefaults();
+
+private:
+    void showStoredTransparency();
+
+    GadgetLook& gadget_;
+    Settings& settings_;
+    const platform::FileSystem& files_;
+    const platform::Shell& shell_;
+    const platform::Autostart& autostart_;
+    SettingsView& view_;
+};

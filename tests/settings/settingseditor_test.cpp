@@ -1,0 +1,359 @@
+#include "base/log.h"
+#include "fakegadget.h"
+#include "fixtures.h"
+#include "platform/autostart.h"
+#include "platform/profilestore.h"
+#include "platform/systemerror.h"
+#include "settings/settings.h"
+#include "settings/settingseditor.h"
+
+#include <cerrno>
+#include <deque>
+#include <filesystem>
+#include <fstream>
+#include <gtest/gtest.h>
+#include <stdlib.h>
+
+namespace {
+
+namespace fs = std::filesystem;
+using Part = SettingsEditor::ColorPart;
+
+// The settings window as the editor sees it: it answers the dialogs with what a test queued
+// (cancelling when nothing is queued) and records what it was told to show.
+struct FakeSettingsView : public SettingsView {
+    std::optional<std::uint32_t> askColor(std::uint32_t initial) override {
+        colorsAsked.push_back(initial);
+        return next(colorAnswers);
+    }
+    std::optional<TextLook> askFont(const TextLook& initial) override {
+        fontsAsked.push_back(initial);
+        return next(fontAnswers);
+    }
+    bool askYesNo(const std::string& caption, const std::string& question) override {
+        questions.push_back(caption + ": " + question);
+        return yes;
+    }
+    void showTransparencyPosition(int position) override { positions.push_back(position); }
+    void showWarningLimits(int percentUsed, int freeMB) override {
+        shownLimits = {percentUsed, freeMB};
+    }
+    void showAutostart(bool on) override { autostartTicks.push_back(on); }
+    void openVolumeList() override { ++volumeListsOpened; }
+    void processPendingEvents() override { journal.push_back("pending events"); }
+    void endProgram() override { journal.push_back("end"); }
+
+    template <class T> static std::optional<T> next(std::deque<std::optional<T>>& answers) {
+        if (answers.empty())
+            return std::nullopt;
+        auto answer = answers.front();
+        answers.pop_front();
+        return answer;
+    }
+
+    std::deque<std::optional<std::uint32_t>> colorAnswers;
+    std::deque<std::optional<TextLook>> fontAnswers;
+    bool yes = false;
+    std::vector<std::uint32_t> colorsAsked;
+    std::vector<TextLook> fontsAsked;
+    std::vector<std::string> questions;
+    std::vector<int> positions;
+    std::optional<std::pair<int, int>> shownLimits;
+    std::vector<bool> autostartTicks;
+    int volumeListsOpened = 0;
+    std::vector<std::string>& journal;
+
+    explicit FakeSettingsView(std::vector<std::string>& events) : journal(events) {}
+};
+
+// Notes the program started, and whether the settings file was still there then.
+struct StartRecord : public platform::Shell {
+    StartRecord(std::vector<std::string>& events, fs::path file)
+        : journal(events), settingsFile(std::move(file)) {}
+    void open(const std::string&) const override {}
+    bool startProgram(const std::string& path) const override {
+        journal.push_back("start " + path +
+                          (fs::exists(settingsFile) ? " (file still there)" : ""));
+        return startWorks;
+    }
+    std::vector<std::string>& journal;
+    fs::path settingsFile;
+    bool startWorks = true;
+};
+
+// The desktop session's autostart entry.
+struct AutostartRecord : public platform::Autostart {
+    bool enabled() const override { return on; }
+    void enable(const std::string& program) const override {
+        if (failing)
+            throw platform::osError(EACCES);
+        on = true;
+        started = program;
+    }
+    void disable() const override {
+        if (failing)
+            throw platform::osError(EACCES);
+        on = false;
+    }
+    mutable bool on = false;
+    mutable std::string started;
+    bool failing = false;
+};
+
+struct SettingsEditorTest : public ::testing::Test {
+    SettingsEditorTest()
+        : dir(makeDir()), ini((dir / "settings.ini").string(), platform::profileStore()),
+          settings(ini), files(dir.string()), shell(gadget.journal, dir / "settings.ini"),
+          view(gadget.journal), editor(gadget, settings, files, shell, autostart, view) {}
+    ~SettingsEditorTest() override { fs::remove_all(dir); }
+
+    static fs::path makeDir() {
+        std::string templ = (fs::temp_directory_path() / "volumetta-editor-XXXXXX").string();
+        return mkdtemp(templ.data());
+    }
+    void store(const std::string& text) const { std::ofstream(dir / "settings.ini") << text; }
+    std::string stored() const {
+        std::ifstream in(dir / "settings.ini");
+        return {std::istreambuf_iterator<char>(in), {}};
+    }
+
+    fs::path dir;
+    SettingsFile ini;
+    Settings settings;
+    fixtures::Volumes volumes;
+    FakeGadget gadget{volumes};
+    fixtures::ExecutableIn files;
+    StartRecord shell;
+    AutostartRecord autostart;
+    FakeSettingsView view;
+    SettingsEditor editor;
+};
+
+// A settings file whose folder is missing: every write fails.
+struct UnwritableSettings {
+    explicit UnwritableSettings(const fs::path& dir)
+        : ini((dir / "gone" / "settings.ini").string(), platform::profileStore()), settings(ini) {}
+    SettingsFile ini;
+    Settings settings;
+};
+
+TEST_F(SettingsEditorTest, EachColourAsksWithItsCurrentValueShowsTheChoiceAndWritesItsKey) {
+    gadget.limits.color = 0x0000FF;
+    const struct {
+        Part part;
+        std::uint32_t current;
+        const char* written;
+        std::uint32_t (*shown)(const FakeGadget&);
+    } cases[] = {
+        {Part::Background, 0xFF00000F, "BackgroundColor=clLime",
+         [](const FakeGadget& g) { return g.background; }},
+        {Part::GaugeBack, 16777215, "GaugeBackColor=clLime",
+         [](const FakeGadget& g) { return g.gauges.back; }},
+        {Part::GaugeFore, 10708548, "GaugeForeColor=clLime",
+         [](const FakeGadget& g) { return g.gauges.fore; }},
+        {Part::Warning, 0x0000FF, "WarnColor=clLime",
+         [](const FakeGadget& g) { return g.limits.color; }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.written);
+        fs::remove(dir / "settings.ini");
+        const FakeGadget before = gadget;
+
+        // Cancelled: nothing shown, nothing written.
+        editor.editColor(c.part);
+        EXPECT_EQ(view.colorsAsked.back(), c.current);
+        EXPECT_EQ(c.shown(gadget), c.current);
+        EXPECT_FALSE(fs::exists(dir / "settings.ini"));
+
+        view.colorAnswers.push_back(0x00FF00);
+        editor.editColor(c.part);
+        EXPECT_EQ(view.colorsAsked.back(), c.current);
+        EXPECT_EQ(c.shown(gadget), 0x00FF00u);
+        EXPECT_EQ(stored(), std::string("[Settings]\n") + c.written + "\n");
+        // The other colours are left as they were.
+        for (const auto& other : cases) {
+            if (other.part != c.part) {
+                EXPECT_EQ(other.shown(gadget), other.shown(before));
+            }
+        }
+    }
+}
+
+TEST_F(SettingsEditorTest, TheFontWritesFourKeysInOrderThenShowsIt) {
+    view.fontAnswers.push_back(TextLook{{"DejaVu Sans", 12, {true, true, true, false}}, 0x0000FF});
+    editor.editFont();
+    ASSERT_EQ(view.fontsAsked.size(), 1u);
+    EXPECT_EQ(view.fontsAsked[0], (TextLook{{"Tahoma", 0, {}}, 0xFF000008}));
+    EXPECT_EQ(stored(), "[Settings]\nTextcolor=clRed\nFontname=DejaVu Sans\nFontsize=12\n"
+                        "Fontstyle=7\n");
+    EXPECT_EQ(gadget.textFont, (FontSpec{"DejaVu Sans", 12, {true, true, true, false}}));
+    EXPECT_EQ(gadget.textColor, 0x0000FFu);
+
+    // Strike-out has no bit of its own; the gadget still shows it.
+    view.fontAnswers.push_back(TextLook{{"Tahoma", 9, {false, false, false, true}}, 0});
+    editor.editFont();
+    EXPECT_EQ(view.fontsAsked[1].font.family, "DejaVu Sans");
+    EXPECT_EQ(stored(), "[Settings]\nTextcolor=clBlack\nFontname=Tahoma\nFontsize=9\n"
+                        "Fontstyle=0\n");
+    EXPECT_TRUE(gadget.textFont.styles.strikeOut);
+
+    // Cancelled: nothing changes.
+    editor.editFont();
+    EXPECT_EQ(view.fontsAsked.size(), 3u);
+    EXPECT_EQ(gadget.textFont.family, "Tahoma");
+    EXPECT_EQ(stored(), "[Settings]\nTextcolor=clBlack\nFontname=Tahoma\nFontsize=9\n"
+                        "Fontstyle=0\n");
+}
+
+TEST_F(SettingsEditorTest, EverySliderPositionShowsAndWritesItsStep) {
+    const int steps[] = {255, 230, 204, 178, 153, 128, 102, 76, 51};
+    for (int position = 0; position < 9; ++position) {
+        editor.setTransparencyPosition(position);
+        EXPECT_EQ(gadget.opacity, steps[position]);
+        EXPECT_EQ(settings.read(setting::transparency), steps[position]);
+    }
+}
+
+TEST_F(SettingsEditorTest, OpeningFollowsTheStoredTransparency) {
+    const struct {
+        const char* stored;
+        std::optional<int> position;
+        const char* afterwards;
+        int opacity;
+    } cases[] = {
+        {nullptr, std::nullopt, nullptr, 255},
+        {"0", std::nullopt, "0", 255},
+        {"255", 0, "255", 255},
+        {"128", 5, "128", 128},
+        // Hand-edited values that are no step: the nearest step is written, the value shown.
+        {"200", 2, "204", 200},
+        {"5", 8, "51", 5},
+        {"250", 0, "250", 250},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.stored ? c.stored : "none");
+        fs::remove(dir / "settings.ini");
+        if (c.stored)
+            store(std::string("[Settings]\nTransparency=") + c.stored + "\n");
+        gadget.opacity = 255;
+        view.positions.clear();
+        editor.open();
+        EXPECT_EQ(view.positions, c.position ? std::vector<int>{*c.position} : std::vector<int>{});
+        EXPECT_EQ(stored(), c.afterwards
+                                ? std::string("[Settings]\nTransparency=") + c.afterwards + "\n"
+                                : std::string());
+        EXPECT_EQ(gadget.opacity, c.opacity);
+    }
+}
+
+TEST_F(SettingsEditorTest, OpeningShowsTheLimitsAndTheAutostartAsTheyAre) {
+    gadget.limits = {80, 0, 0x0000FF};
+    autostart.on = true;
+    editor.open();
+    EXPECT_EQ(view.shownLimits, (std::pair{80, 0}));
+    EXPECT_EQ(view.autostartTicks, std::vector<bool>{true});
+    EXPECT_FALSE(fs::exists(dir / "settings.ini"));
+
+    // What the boxes cannot hold is shown at their ends.
+    gadget.limits = {150, std::int64_t{1} << 40, 0x0000FF};
+    editor.open();
+    EXPECT_EQ(view.shownLimits, (std::pair{kMostWarnPercentUsed, kMostWarnFreeMB}));
+    gadget.limits = {-3, -1, 0x0000FF};
+    editor.open();
+    EXPECT_EQ(view.shownLimits, (std::pair{0, 0}));
+}
+
+TEST_F(SettingsEditorTest, WarningLimitsAreShownThenWrittenEachToItsKey) {
+    gadget.limits = {80, 0, 0x00FF00};
+    editor.setWarnPercentUsed(40);
+    EXPECT_EQ(gadget.limits.percentUsed, 40);
+    EXPECT_EQ(stored(), "[Settings]\nWarnPercentUsed=40\n");
+    editor.setWarnFreeMB(1);
+    editor.setWarnPercentUsed(0);
+    EXPECT_EQ(gadget.limits.percentUsed, 0);
+    EXPECT_EQ(gadget.limits.freeMB, 1);
+    EXPECT_EQ(gadget.limits.color, 0x00FF00u);
+    EXPECT_EQ(stored(), "[Settings]\nWarnPercentUsed=0\nWarnFreeMB=1\n");
+}
+
+TEST_F(SettingsEditorTest, TheAutostartTickChangesTheSessionsEntryAndAFailureShowsWhatIsSo) {
+    editor.setAutostart(true);
+    EXPECT_TRUE(autostart.on);
+    EXPECT_EQ(autostart.started, files.executablePath());
+    editor.setAutostart(false);
+    EXPECT_FALSE(autostart.on);
+    EXPECT_TRUE(view.autostartTicks.empty());
+
+    autostart.failing = true;
+    EXPECT_THROW(editor.setAutostart(true), platform::SystemError);
+    EXPECT_EQ(view.autostartTicks, std::vector<bool>{false});
+    autostart.on = true;
+    EXPECT_THROW(editor.setAutostart(false), platform::SystemError);
+    EXPECT_EQ(view.autostartTicks, (std::vector<bool>{false, true}));
+    // Nothing of it goes to the settings file.
+    EXPECT_FALSE(fs::exists(dir / "settings.ini"));
+}
+
+TEST_F(SettingsEditorTest, VolumesOpensTheList) {
+    editor.editVolumes();
+    editor.editVolumes();
+    EXPECT_EQ(view.volumeListsOpened, 2);
+}
+
+TEST_F(SettingsEditorTest, ResetAnsweredNoChangesNothing) {
+    store("[Settings]\nTransparency=128\n");
+    editor.resetToDefaults();
+    EXPECT_EQ(view.questions, std::vector<std::string>{"Confirm: Restart Application?"});
+    EXPECT_EQ(stored(), "[Settings]\nTransparency=128\n");
+    EXPECT_TRUE(gadget.journal.empty());
+}
+
+TEST_F(SettingsEditorTest, ResetAnsweredYesDeletesTheFileRestartsAndEnds) {
+    store("[Settings]\nTransparency=128\n");
+    view.yes = true;
+    editor.resetToDefaults();
+    EXPECT_EQ(view.questions, std::vector<std::string>{"Confirm: Restart Application?"});
+    EXPECT_FALSE(fs::exists(dir / "settings.ini"));
+    EXPECT_EQ(gadget.journal,
+              (std::vector<std::string>{"placement no longer stored", "pending events",
+                                        "start " + files.executablePath(), "end"}));
+}
+
+TEST_F(SettingsEditorTest, ResetEndsThisCopyAlsoWhenDeletingOrStartingFails) {
+    std::vector<std::string> logged;
+    logging::setSink([&](std::string_view category, std::string_view message) {
+        logged.push_back(std::string(category) + ": " + std::string(message));
+    });
+    view.yes = true;
+    shell.startWorks = false;
+    editor.resetToDefaults(); // there is no file to delete
+    logging::setSink({});
+    EXPECT_EQ(gadget.journal.back(), "end");
+    ASSERT_EQ(logged.size(), 2u);
+    EXPECT_EQ(logged[0].rfind("settings: could not delete " + (dir / "settings.ini").string(), 0),
+              0u);
+    EXPECT_EQ(logged[1],
+              "settings: could not start " + files.executablePath() + " again after the reset");
+}
+
+TEST_F(SettingsEditorTest, AFailedWriteIsThrownAndWhatWasShownFirstStays) {
+    UnwritableSettings broken(dir);
+    SettingsEditor failing(gadget, broken.settings, files, shell, autostart, view);
+
+    // Shown, then written: the gadget keeps the change.
+    view.colorAnswers.push_back(0x00FF00);
+    EXPECT_THROW(failing.editColor(Part::Background), SettingsWriteError);
+    EXPECT_EQ(gadget.background, 0x00FF00u);
+    EXPECT_THROW(failing.setTransparencyPosition(5), SettingsWriteError);
+    EXPECT_EQ(gadget.opacity, 128);
+    EXPECT_THROW(failing.setWarnPercentUsed(40), SettingsWriteError);
+    EXPECT_EQ(gadget.limits.percentUsed, 40);
+
+    // Written, then shown: the first failing key ends the command before the gadget changes.
+    view.fontAnswers.push_back(TextLook{{"DejaVu Sans", 12, {}}, 0x0000FF});
+    EXPECT_THROW(failing.editFont(), SettingsWriteError);
+    EXPECT_EQ(gadget.textFont.family, "Tahoma");
+    EXPECT_EQ(gadget.textColor, 0xFF000008u);
+}
+
+} // namespace
