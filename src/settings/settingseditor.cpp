@@ -18,24 +18,22 @@ struct ColorEdit {
     void (*show)(GadgetLook&, std::uint32_t);
 };
 
+// Back or fore of the gauges' colours.
+template <std::uint32_t GaugeColors::*part> ColorEdit gaugeColorEdit(const ColorSetting& key) {
+    return {key, [](const GadgetLook& g) { return g.gaugeColors().*part; },
+            [](GadgetLook& g, std::uint32_t c) {
+                GaugeColors colors = g.gaugeColors();
+                colors.*part = c;
+                g.setGaugeColors(colors);
+            }};
+}
+
 const ColorEdit& colorEdit(SettingsEditor::ColorPart part) {
     static const ColorEdit background{
         setting::backgroundColor, [](const GadgetLook& g) { return g.backgroundColor(); },
         [](GadgetLook& g, std::uint32_t c) { g.setBackgroundColor(c); }};
-    static const ColorEdit gaugeBack{setting::gaugeBackColor,
-                                     [](const GadgetLook& g) { return g.gaugeColors().back; },
-                                     [](GadgetLook& g, std::uint32_t c) {
-                                         GaugeColors colors = g.gaugeColors();
-                                         colors.back = c;
-                                         g.setGaugeColors(colors);
-                                     }};
-    static const ColorEdit gaugeFore{setting::gaugeForeColor,
-                                     [](const GadgetLook& g) { return g.gaugeColors().fore; },
-                                     [](GadgetLook& g, std::uint32_t c) {
-                                         GaugeColors colors = g.gaugeColors();
-                                         colors.fore = c;
-                                         g.setGaugeColors(colors);
-                                     }};
+    static const ColorEdit gaugeBack = gaugeColorEdit<&GaugeColors::back>(setting::gaugeBackColor);
+    static const ColorEdit gaugeFore = gaugeColorEdit<&GaugeColors::fore>(setting::gaugeForeColor);
     static const ColorEdit warning{setting::warnColor,
                                    [](const GadgetLook& g) { return g.warnings().color; },
                                    [](GadgetLook& g, std::uint32_t c) {

@@ -1,9 +1,9 @@
-#include "platform/systemerror.h"
 #include "program.h"
 #include "qt/bargauge.h"
 #include "qt/dialogs.h"
 #include "qt/driverow.h"
 #include "qt/settingswindow.h"
+#include "settings/settingsfakes.h"
 #include "widgettest.h"
 
 #include <QCheckBox>
@@ -43,25 +43,6 @@ struct FontAnswer {
     }
     ~FontAnswer() { dialogs::setFontResponder({}); }
     std::vector<dialogs::FontChoice> asked;
-};
-
-// The desktop session's autostart, as far as the settings window can see it.
-struct AutostartRecord : platform::Autostart {
-    bool enabled() const override { return on; }
-    void enable(const std::string& program) const override {
-        if (failing)
-            throw platform::osError(EACCES);
-        on = true;
-        started = program;
-    }
-    void disable() const override {
-        if (failing)
-            throw platform::osError(EACCES);
-        on = false;
-    }
-    mutable bool on = false;
-    mutable std::string started;
-    bool failing = false;
 };
 
 } // namespace

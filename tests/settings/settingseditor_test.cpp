@@ -1,18 +1,10 @@
 #include "base/log.h"
-#include "fakegadget.h"
 #include "fixtures.h"
-#include "platform/autostart.h"
-#include "platform/profilestore.h"
-#include "platform/systemerror.h"
-#include "settings/settings.h"
 #include "settings/settingseditor.h"
+#include "settings/settingsfakes.h"
 
-#include <cerrno>
 #include <deque>
-#include <filesystem>
-#include <fstream>
 #include <gtest/gtest.h>
-#include <stdlib.h>
 
 namespace {
 
@@ -81,45 +73,18 @@ struct StartRecord : public platform::Shell {
     bool startWorks = true;
 };
 
-// The desktop session's autostart entry.
-struct AutostartRecord : public platform::Autostart {
-    bool enabled() const override { return on; }
-    void enable(const std::string& program) const override {
-        if (failing)
-            throw platform::osError(EACCES);
-        on = true;
-        started = program;
-    }
-    void disable() const override {
-        if (failing)
-            throw platform::osError(EACCES);
-        on = false;
-    }
-    mutable bool on = false;
-    mutable std::string started;
-    bool failing = false;
-};
-
 struct SettingsEditorTest : public ::testing::Test {
     SettingsEditorTest()
-        : dir(makeDir()), ini((dir / "settings.ini").string(), platform::profileStore()),
-          settings(ini), files(dir.string()), shell(gadget.journal, dir / "settings.ini"),
-          view(gadget.journal), editor(gadget, settings, files, shell, autostart, view) {}
-    ~SettingsEditorTest() override { fs::remove_all(dir); }
+        : dir(folder.dir), settings(folder.settings), files(dir.string()),
+          shell(gadget.journal, folder.file()), view(gadget.journal),
+          editor(gadget, settings, files, shell, autostart, view) {}
 
-    static fs::path makeDir() {
-        std::string templ = (fs::temp_directory_path() / "volumetta-editor-XXXXXX").string();
-        return mkdtemp(templ.data());
-    }
-    void store(const std::string& text) const { std::ofstream(dir / "settings.ini") << text; }
-    std::string stored() const {
-        std::ifstream in(dir / "settings.ini");
-        return {std::istreambuf_iterator<char>(in), {}};
-    }
+    void store(const std::string& text) const { folder.store(text); }
+    std::string stored() const { return folder.stored(); }
 
-    fs::path dir;
-    SettingsFile ini;
-    Settings settings;
+    SettingsFolder folder;
+    const fs::path& dir;
+    Settings& settings;
     fixtures::Volumes volumes;
     FakeGadget gadget{volumes};
     fixtures::ExecutableIn files;
@@ -127,14 +92,6 @@ struct SettingsEditorTest : public ::testing::Test {
     AutostartRecord autostart;
     FakeSettingsView view;
     SettingsEditor editor;
-};
-
-// A settings file whose folder is missing: every write fails.
-struct UnwritableSettings {
-    explicit UnwritableSettings(const fs::path& dir)
-        : ini((dir / "gone" / "settings.ini").string(), platform::profileStore()), settings(ini) {}
-    SettingsFile ini;
-    Settings settings;
 };
 
 TEST_F(SettingsEditorTest, EachColourAsksWithItsCurrentValueShowsTheChoiceAndWritesItsKey) {

@@ -1,13 +1,8 @@
-#include "fakegadget.h"
 #include "fixtures.h"
-#include "platform/profilestore.h"
-#include "settings/settings.h"
+#include "settings/settingsfakes.h"
 #include "settings/volumechooser.h"
 
-#include <filesystem>
-#include <fstream>
 #include <gtest/gtest.h>
-#include <stdlib.h>
 
 namespace {
 
@@ -33,22 +28,11 @@ struct FakeVolumeListView : public VolumeListView {
 };
 
 struct VolumeChooserTest : public ::testing::Test {
-    VolumeChooserTest()
-        : dir(makeDir()), ini((dir / "settings.ini").string(), platform::profileStore()),
-          settings(ini) {}
-    ~VolumeChooserTest() override { fs::remove_all(dir); }
-    static fs::path makeDir() {
-        std::string templ = (fs::temp_directory_path() / "volumetta-chooser-XXXXXX").string();
-        return mkdtemp(templ.data());
-    }
-    std::string stored() const {
-        std::ifstream in(dir / "settings.ini");
-        return {std::istreambuf_iterator<char>(in), {}};
-    }
+    std::string stored() const { return folder.stored(); }
 
-    fs::path dir;
-    SettingsFile ini;
-    Settings settings;
+    SettingsFolder folder;
+    const fs::path& dir = folder.dir;
+    Settings& settings = folder.settings;
     MountTable table;
     FakeGadget gadget{table};
     FakeVolumeListView view;
@@ -96,9 +80,8 @@ TEST_F(VolumeChooserTest, ATickIsStoredAndTheGadgetAndTicksShowWhatTheFileHolds)
 }
 
 TEST_F(VolumeChooserTest, ATickThatCannotBeStoredIsThrownAndTheTicksShowTheFile) {
-    SettingsFile brokenFile((dir / "gone" / "settings.ini").string(), platform::profileStore());
-    Settings broken(brokenFile);
-    VolumeChooser failing(gadget, broken, view);
+    UnwritableSettings broken(dir);
+    VolumeChooser failing(gadget, broken.settings, view);
     failing.open();
     EXPECT_THROW(failing.setTicked(1, true), SettingsWriteError);
     EXPECT_EQ(view.ticks.back(), (std::vector<bool>{true, false, true, false, false}));
