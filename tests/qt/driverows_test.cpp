@@ -34,7 +34,7 @@ bool labelFits(const DriveRow* r) {
 }
 
 DriveRow* row(const Program& p, int slot) {
-    return p.controller->rows().at(static_cast<std::size_t>(slot));
+    return p.controller->rowsView().at(static_cast<std::size_t>(slot));
 }
 
 // Drives as on a typical machine: a system volume, a data volume and an empty optical drive.
@@ -253,31 +253,35 @@ private slots:
         QCOMPARE(p.controller->gadget()->height(), p.dim(100));
     }
 
+    // The text of a silent row is the rows' to decide (drives/driverows_test); the row draws
+    // itself faded and shows the text's lines.
     void aRowThatStopsAnsweringIsFadedAndSaysSinceWhen() {
+        const QString figures = "Used Size: 1.00 GB\rFree Size: 2.00 GB\rTotal Size: 3.00 GB";
         QWidget window;
         window.resize(355, 50);
         DriveRow row(3, &window);
         row.resize(355, 50);
         row.gauge()->setProgress(40);
         row.setLabelColor(Qt::black);
-        row.setHoverText("Used Size: 1.00 GB\rFree Size: 2.00 GB\rTotal Size: 3.00 GB");
+        row.setHoverText(figures);
         window.show();
         QVERIFY(QTest::qWaitForWindowExposed(&window));
         const QPoint bar(row.gauge()->width() / 5, row.gauge()->height() / 2);
         const QColor live = row.gauge()->grab().toImage().pixelColor(bar);
 
-        row.setSilentSince("14:03");
+        row.setDimmed(true);
+        row.setHoverText("No answer since 14:03\r" + figures);
         QVERIFY(row.isDimmed() && row.gauge()->isDimmed());
-        QCOMPARE(row.hoverText(), QString("No answer since 14:03\rUsed Size: 1.00 GB\r"
-                                          "Free Size: 2.00 GB\rTotal Size: 3.00 GB"));
-        QCOMPARE(row.hoverArea()->toolTip().count('\n'), 3);
+        QCOMPARE(row.hoverText(), "No answer since 14:03\r" + figures);
+        QCOMPARE(row.hoverArea()->toolTip(), QString("No answer since 14:03\nUsed Size: 1.00 GB\n"
+                                                     "Free Size: 2.00 GB\nTotal Size: 3.00 GB"));
         QVERIFY(row.gauge()->grab().toImage().pixelColor(bar) != live);
         QVERIFY(row.driveLabel()->palette().color(QPalette::WindowText).alpha() < 255);
 
-        row.setSilentSince({});
+        row.setDimmed(false);
+        row.setHoverText(figures);
         QVERIFY(!row.isDimmed());
-        QCOMPARE(row.hoverText(),
-                 QString("Used Size: 1.00 GB\rFree Size: 2.00 GB\rTotal Size: 3.00 GB"));
+        QCOMPARE(row.hoverText(), figures);
         QCOMPARE(row.gauge()->grab().toImage().pixelColor(bar), live);
         QCOMPARE(row.driveLabel()->palette().color(QPalette::WindowText), QColor(Qt::black));
     }
@@ -397,10 +401,15 @@ private slots:
         QCOMPARE(QAccessible::queryAccessibleInterface(row(p, 0)->gauge())->text(QAccessible::Name),
                  QString("/data"));
 
-        system->setSilentSince("14:03");
-        QVERIFY(gauge->text(QAccessible::Description)
-                    .startsWith("No answer since 14:03\nUsed Size: 227.29 GB"));
-        system->setSilentSince({});
+        // The top row, counted from the top as the rows count them, falls silent.
+        RowModel silent{"/",      "/\n[SYSTÈME]",
+                        48,       0xFFFFFF,
+                        0xA36644, "No answer since 14:03\rUsed Size: 227.29 GB",
+                        "14:03",  true};
+        p.controller->rowsView().updateRow(0, silent);
+        QVERIFY(system->isDimmed());
+        QCOMPARE(gauge->text(QAccessible::Description),
+                 QString("No answer since 14:03\nUsed Size: 227.29 GB"));
         system->gauge()->setProgress(100);
         QCOMPARE(value->currentValue().toInt(), 100);
     }
