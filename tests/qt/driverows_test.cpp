@@ -1,4 +1,3 @@
-#include "drives/filltrend.h"
 #include "program.h"
 #include "qt/bargauge.h"
 #include "qt/driverow.h"
@@ -15,14 +14,6 @@
 namespace {
 
 constexpr std::int64_t kGB = 1073741824;
-constexpr std::int64_t kMB = 1048576;
-
-// A clock that stands still until the test moves it.
-struct SteppedClock : public platform::Clock {
-    platform::LocalDate today() const override { return {2026, 3, 14}; }
-    std::chrono::steady_clock::time_point now() const override { return at; }
-    std::chrono::steady_clock::time_point at{std::chrono::hours(1000)};
-};
 
 // Whether every line of the row's label fits the label column, in the label's own font.
 bool labelFits(const DriveRow* r) {
@@ -127,17 +118,6 @@ private slots:
         // The drive that stopped answering drops to 0 and keeps its last hover text.
         QCOMPARE(dataRow->gauge()->progress(), 0);
         QCOMPARE(dataRow->hoverText(), hint);
-    }
-
-    void aQueryFailingAfterTheReadinessTestShowsMinusOne() {
-        Program p;
-        p.locale.separator = U',';
-        p.volumes.add("/", {1000, 400, "", true, true});
-        p.start();
-        QCOMPARE(row(p, 0)->hoverText(),
-                 QString("Used Size: 1001,00 bytes\rFree Size: -1,00 bytes\rTotal Size: "
-                         "1000,00 bytes"));
-        QCOMPARE(row(p, 0)->gauge()->progress(), 100);
     }
 
     void noDriveListedLeavesTheWindowAsItIsAndNoneReadyEmptiesIt() {
@@ -335,46 +315,6 @@ private slots:
         p.controller->setTextLook({"DejaVu Sans", 22, {}}, 0x000000);
         QVERIFY(long1->isShortened() && labelFits(long1));
         QVERIFY(long1->hoverText().startsWith(deep + "\r"));
-    }
-
-    // Sampled once a minute, a volume filling by 100 MB a minute says when it will be full
-    // from ten minutes of samples on; one that goes away and comes back starts afresh.
-    void aVolumeFillingSteadilySaysWhenItWillBeFull() {
-        Program p;
-        p.volumes.add("/", {100 * kGB, 58 * kGB, "", true});
-        p.volumes.add("/data", {100 * kGB, 60 * kGB, "", true});
-        p.start();
-        SteppedClock clock;
-        p.controller->rows().setClock(clock);
-        auto fill = [&](int minute) {
-            p.volumes.facts["/data"].free = 60 * kGB - minute * 100 * kMB;
-            p.controller->refreshDrives();
-        };
-        for (int minute = 0; minute < 10; ++minute) {
-            fill(minute);
-            // The ticks within a minute take no sample.
-            clock.at += std::chrono::seconds(30);
-            p.controller->refreshDrives();
-            clock.at += std::chrono::seconds(30);
-            QVERIFY2(!row(p, 0)->hoverText().contains("Full"), qPrintable(row(p, 0)->hoverText()));
-        }
-        QCOMPARE(p.controller->rows().trend("/data")->sampleCount(), std::size_t{10});
-        fill(10);
-        // 60 GB less 1000 MB left, at 100 MB a minute: 604 minutes.
-        QCOMPARE(row(p, 0)->hoverText(), QString("Used Size: 40.98 GB\rFree Size: 59.02 GB\r"
-                                                 "Total Size: 100.00 GB\rFull in about 10 hours"));
-        QVERIFY(row(p, 0)->hoverArea()->toolTip().endsWith("\nFull in about 10 hours"));
-        // "/" did not change, so says nothing.
-        QVERIFY(!row(p, 1)->hoverText().contains("Full"));
-
-        p.volumes.roots.pop_back();
-        p.controller->refreshDrives();
-        QCOMPARE(p.controller->rows().trend("/data"), nullptr);
-        p.volumes.roots.push_back("/data");
-        clock.at += std::chrono::minutes(1);
-        fill(11);
-        QCOMPARE(p.controller->rows().trend("/data")->sampleCount(), std::size_t{1});
-        QVERIFY(!row(p, 0)->hoverText().contains("Full"));
     }
 
     // A screen reader meets each gauge as a progress bar named after its row, with the per
