@@ -106,8 +106,8 @@ DriveRows::readingOf(const Row& row, const std::vector<VolumeWatch::Reading>& re
 }
 
 bool DriveRows::update(Row& row, const VolumeWatch::Reading& reading, FillTrend::Time now) {
-    const RowModel before = row.shown;
-    RowModel& shown = row.shown;
+    // Made aside, so that a row a failure interrupts is told of it whole at the next tick.
+    RowModel shown = row.shown;
     // A drive that does not answer keeps its last figures, faded.
     shown.faded = !reading.answering;
     shown.silentSince = shown.faded ? locale_.shortTime(reading.silentSince) : std::string();
@@ -148,7 +148,10 @@ bool DriveRows::update(Row& row, const VolumeWatch::Reading& reading, FillTrend:
     if (shown.faded)
         shown.hoverText = "No answer since " + shown.silentSince +
                           (row.figuresText.empty() ? "" : "\r" + row.figuresText);
-    return shown != before;
+    if (shown == row.shown)
+        return false;
+    row.shown = std::move(shown);
+    return true;
 }
 
 void DriveRows::forgetUnlisted() {
