@@ -8,6 +8,8 @@
 #include "platform/versionresource.h"
 #include "platform/volumes.h"
 
+#include <chrono>
+#include <cstdio>
 #include <cstdlib>
 #include <map>
 #include <string>
@@ -89,6 +91,18 @@ struct Locale : public platform::Locale {
     char32_t decimalSeparator() const override { return separator; }
     platform::DateFormat shortDateFormat() const override {
         return platform::locale().shortDateFormat();
+    }
+
+    // Hours and minutes in universal time, so that a test's expected text holds in every
+    // time zone.
+    std::string shortTime(std::chrono::system_clock::time_point when) const override {
+        using namespace std::chrono;
+        const auto minutes = floor<std::chrono::minutes>(when.time_since_epoch()).count();
+        const auto ofDay = (minutes % (24 * 60) + 24 * 60) % (24 * 60);
+        char text[8];
+        std::snprintf(text, sizeof text, "%02d:%02d", static_cast<int>(ofDay / 60),
+                      static_cast<int>(ofDay % 60));
+        return text;
     }
 
     char32_t separator = U'.';

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <array>
+#include <chrono>
 #include <string>
 
 namespace platform {
@@ -26,6 +27,9 @@ public:
     virtual std::string toUpper(const std::string& utf8) const = 0;
     virtual char32_t decimalSeparator() const = 0;
     virtual DateFormat shortDateFormat() const = 0;
+    // The time of day of `when` in the user's time zone and short time format ("14:03",
+    // "2:03 PM").
+    virtual std::string shortTime(std::chrono::system_clock::time_point when) const = 0;
 };
 
 const Locale& locale();

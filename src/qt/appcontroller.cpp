@@ -26,7 +26,7 @@ AppController::AppController(AppState& state, const StartupServices& services)
     : QWidget(nullptr, Qt::FramelessWindowHint), state_(state), services_(services),
       tray_(std::make_unique<TrayMenu>(
           state, TrayServices{services.files, services.shell, services.http})),
-      rows_(state, services.volumes, services.locale, services.clock) {
+      rows_(services.volumes, services.locale, services.clock) {
     setObjectName("appController");
 
     // Both timers tick from the first pass of the message loop, after creation is done.
@@ -75,7 +75,8 @@ void AppController::startUp() {
     gadget_ = new GadgetWindow(state_);
     gadget_->setCommandMenu(tray_->commandMenu());
     gadget_->setTrayIcon(tray_->trayIcon());
-    rows_.setWindow(gadget_);
+    rowsView_.setWindow(gadget_);
+    rows_.setView(&rowsView_);
     tray_->setGadget(gadget_, this);
 
     state_.identity.dataFolder =
@@ -85,10 +86,13 @@ void AppController::startUp() {
         state_.identity.dataFolder + "settings.ini", services_.profiles);
     state_.settings = std::make_unique<Settings>(*state_.settingsFile);
     state_.volumeChoice = readVolumeChoice(*state_.settingsFile);
+    rows_.setVolumeChoice(state_.volumeChoice);
 
     state_.gaugeForeColor = 10708548;
     state_.gaugeBackColor = 16777215;
     applyStoredAppearance();
+    rows_.setGaugeColors({state_.gaugeBackColor, state_.gaugeForeColor});
+    rows_.setWarnings(state_.warnings);
 
     rows_.listDrives();
     rows_.rebuild();
@@ -227,7 +231,7 @@ void AppController::setTextLook(const FontSpec& spec, std::uint32_t color) {
     gadget_->setFontSize(spec.points);
     gadget_->setFontColor(color);
     state_.fontStyle = fontStyleCode(spec.styles);
-    rows_.setLabelLook(gadget_->font(), toQColor(color));
+    rowsView_.setLabelLook(gadget_->font(), toQColor(color));
 }
 
 void AppController::setBackgroundColor(std::uint32_t color) {
@@ -245,7 +249,7 @@ GaugeColors AppController::gaugeColors() const {
 void AppController::setGaugeColors(const GaugeColors& colors) {
     state_.gaugeBackColor = colors.back;
     state_.gaugeForeColor = colors.fore;
-    rows_.setGaugeColors(toQColor(state_.gaugeBackColor), toQColor(state_.gaugeForeColor));
+    rows_.setGaugeColors(colors);
     gadget_->update();
 }
 
@@ -255,6 +259,7 @@ WarningLimits AppController::warnings() const {
 
 void AppController::setWarnings(const WarningLimits& limits) {
     state_.warnings = limits;
+    rows_.setWarnings(limits);
     refreshDrives();
 }
 
@@ -264,6 +269,7 @@ VolumeChoice AppController::volumeChoice() const {
 
 void AppController::setVolumeChoice(const VolumeChoice& choice) {
     state_.volumeChoice = choice;
+    rows_.setVolumeChoice(choice);
     refreshDrives();
 }
 

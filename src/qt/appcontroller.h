@@ -1,6 +1,7 @@
 #pragma once
 
-#include "qt/driverows.h"
+#include "drives/driverows.h"
+#include "qt/driverowsview.h"
 #include "settings/gadgetlook.h"
 
 #include <QWidget>
@@ -55,6 +56,7 @@ public:
     GadgetWindow* gadget() const { return gadget_; }
     TrayMenu& tray() const { return *tray_; }
     DriveRows& rows() { return rows_; }
+    DriveRowsView& rowsView() { return rowsView_; }
     QTimer* updateCheckTimer() const { return updateCheckTimer_; }
     QTimer* refreshTimer() const { return refreshTimer_; }
     // 1 once this run's update check has been started; never reset.
@@ -94,6 +96,7 @@ private:
     GadgetWindow* gadget_ = nullptr;
     std::unique_ptr<TrayMenu> tray_;
     DriveRows rows_;
+    DriveRowsView rowsView_;
     QTimer* updateCheckTimer_ = nullptr;
     QTimer* refreshTimer_ = nullptr;
     int checkStarted_ = 0;

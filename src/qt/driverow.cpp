@@ -82,20 +82,19 @@ bool DriveRow::eventFilter(QObject* watched, QEvent* event) {
 }
 
 void DriveRow::setHoverText(const QString& hint) {
-    if (hint == figuresText_)
+    if (hint == hint_)
         return;
-    figuresText_ = hint;
+    hint_ = hint;
     showHoverText();
 }
 
-void DriveRow::setSilentSince(const QString& when) {
-    if (when == silentSince_)
+void DriveRow::setDimmed(bool dimmed) {
+    if (dimmed == dimmed_)
         return;
-    silentSince_ = when;
-    gauge_->setDimmed(isDimmed());
+    dimmed_ = dimmed;
+    gauge_->setDimmed(dimmed);
     setLabelColor(labelColor_.isValid() ? labelColor_
                                         : driveLabel_->palette().color(QPalette::WindowText));
-    showHoverText();
 }
 
 void DriveRow::setLabelColor(const QColor& color) {
@@ -112,10 +111,8 @@ QString DriveRow::hoverText() const {
     QStringList lines;
     if (shortened_)
         lines << QString(driveText_).replace('\n', '\r');
-    if (!silentSince_.isEmpty())
-        lines << "No answer since " + silentSince_;
-    if (!figuresText_.isEmpty())
-        lines << figuresText_;
+    if (!hint_.isEmpty())
+        lines << hint_;
     return lines.join('\r');
 }
 
@@ -124,16 +121,6 @@ void DriveRow::showHoverText() {
     shown.replace('\r', '\n');
     hoverArea_->setToolTip(shown);
     gauge_->setAccessibleDescription(shown);
-}
-
-bool DriveRow::noteSizeFigures(std::int64_t used, std::int64_t free, std::int64_t total,
-                               char32_t separator) {
-    const std::array<std::int64_t, 4> figures{used, free, total, separator};
-    if (sizeFiguresKnown_ && figures == sizeFigures_)
-        return false;
-    sizeFigures_ = figures;
-    sizeFiguresKnown_ = true;
-    return true;
 }
 
 void DriveRow::setGaugeMargins(int top, int bottom) {

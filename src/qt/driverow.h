@@ -2,8 +2,6 @@
 
 #include <QColor>
 #include <QWidget>
-#include <array>
-#include <cstdint>
 #include <string>
 
 class QLabel;
@@ -37,18 +35,13 @@ public:
     const std::string& driveRoot() const { return driveRoot_; }
     void setDriveRoot(std::string root) { driveRoot_ = std::move(root); }
 
-    // Sets the hover text of the drive's figures; a carriage return is a line break.
+    // Sets the hover text the rows decided on; a carriage return is a line break.
     void setHoverText(const QString& hint);
-    // A drive that has not answered since `when` is drawn dimmed with its last figures, and
-    // its hover text says since when; an empty `when` brings the row back to life.
-    void setSilentSince(const QString& when);
-    bool isDimmed() const { return !silentSince_.isEmpty(); }
+    // A drive that does not answer is drawn dimmed with its last figures.
+    void setDimmed(bool dimmed);
+    bool isDimmed() const { return dimmed_; }
     // The drive label's colour, faded while the row is dimmed.
     void setLabelColor(const QColor& color);
-    // Notes the figures the hover text is made from; false when they are those of the last
-    // call, so the same text need not be made again every second.
-    bool noteSizeFigures(std::int64_t used, std::int64_t free, std::int64_t total,
-                         char32_t separator);
     // What the hover text shows, carriage returns between its lines.
     QString hoverText() const;
 
@@ -73,11 +66,9 @@ private:
     void fitDriveText();
 
     QColor labelColor_;
-    QString figuresText_;
-    QString silentSince_;
+    QString hint_;
+    bool dimmed_ = false;
     QString driveText_;
     bool shortened_ = false;
-    std::array<std::int64_t, 4> sizeFigures_{-1, -1, -1, -1};
-    bool sizeFiguresKnown_ = false;
     std::string driveRoot_;
 };

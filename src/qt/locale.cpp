@@ -1,5 +1,6 @@
 #include "platform/locale.h"
 
+#include <QDateTime>
 #include <QLocale>
 #include <QString>
 
@@ -32,6 +33,13 @@ public:
         const QList<uint> zero = locale_.zeroDigit().toUcs4();
         format.zeroDigit = zero.isEmpty() ? U'0' : zero.front();
         return format;
+    }
+
+    std::string shortTime(std::chrono::system_clock::time_point when) const override {
+        const auto ms =
+            std::chrono::duration_cast<std::chrono::milliseconds>(when.time_since_epoch()).count();
+        return locale_.toString(QDateTime::fromMSecsSinceEpoch(ms).time(), QLocale::ShortFormat)
+            .toStdString();
     }
 
 private:

@@ -1,4 +1,3 @@
-#include "drives/filltrend.h"
 #include "program.h"
 #include "qt/bargauge.h"
 #include "qt/driverow.h"
@@ -15,14 +14,6 @@
 namespace {
 
 constexpr std::int64_t kGB = 1073741824;
-constexpr std::int64_t kMB = 1048576;
-
-// A clock that stands still until the test moves it.
-struct SteppedClock : public platform::Clock {
-    platform::LocalDate today() const override { return {2026, 3, 14}; }
-    std::chrono::steady_clock::time_point now() const override { return at; }
-    std::chrono::steady_clock::time_point at{std::chrono::hours(1000)};
-};
 
 // Whether every line of the row's label fits the label column, in the label's own font.
 bool labelFits(const DriveRow* r) {
@@ -34,7 +25,7 @@ bool labelFits(const DriveRow* r) {
 }
 
 DriveRow* row(const Program& p, int slot) {
-    return p.controller->rows().at(static_cast<std::size_t>(slot));
+    return p.controller->rowsView().at(static_cast<std::size_t>(slot));
 }
 
 // Drives as on a typical machine: a system volume, a data volume and an empty optical drive.
@@ -127,17 +118,6 @@ private slots:
         // The drive that stopped answering drops to 0 and keeps its last hover text.
         QCOMPARE(dataRow->gauge()->progress(), 0);
         QCOMPARE(dataRow->hoverText(), hint);
-    }
-
-    void aQueryFailingAfterTheReadinessTestShowsMinusOne() {
-        Program p;
-        p.locale.separator = U',';
-        p.volumes.add("/", {1000, 400, "", true, true});
-        p.start();
-        QCOMPARE(row(p, 0)->hoverText(),
-                 QString("Used Size: 1001,00 bytes\rFree Size: -1,00 bytes\rTotal Size: "
-                         "1000,00 bytes"));
-        QCOMPARE(row(p, 0)->gauge()->progress(), 100);
     }
 
     void noDriveListedLeavesTheWindowAsItIsAndNoneReadyEmptiesIt() {
@@ -253,31 +233,35 @@ private slots:
         QCOMPARE(p.controller->gadget()->height(), p.dim(100));
     }
 
+    // The text of a silent row is the rows' to decide (drives/driverows_test); the row draws
+    // itself faded and shows the text's lines.
     void aRowThatStopsAnsweringIsFadedAndSaysSinceWhen() {
+        const QString figures = "Used Size: 1.00 GB\rFree Size: 2.00 GB\rTotal Size: 3.00 GB";
         QWidget window;
         window.resize(355, 50);
         DriveRow row(3, &window);
         row.resize(355, 50);
         row.gauge()->setProgress(40);
         row.setLabelColor(Qt::black);
-        row.setHoverText("Used Size: 1.00 GB\rFree Size: 2.00 GB\rTotal Size: 3.00 GB");
+        row.setHoverText(figures);
         window.show();
         QVERIFY(QTest::qWaitForWindowExposed(&window));
         const QPoint bar(row.gauge()->width() / 5, row.gauge()->height() / 2);
         const QColor live = row.gauge()->grab().toImage().pixelColor(bar);
 
-        row.setSilentSince("14:03");
+        row.setDimmed(true);
+        row.setHoverText("No answer since 14:03\r" + figures);
         QVERIFY(row.isDimmed() && row.gauge()->isDimmed());
-        QCOMPARE(row.hoverText(), QString("No answer since 14:03\rUsed Size: 1.00 GB\r"
-                                          "Free Size: 2.00 GB\rTotal Size: 3.00 GB"));
-        QCOMPARE(row.hoverArea()->toolTip().count('\n'), 3);
+        QCOMPARE(row.hoverText(), "No answer since 14:03\r" + figures);
+        QCOMPARE(row.hoverArea()->toolTip(), QString("No answer since 14:03\nUsed Size: 1.00 GB\n"
+                                                     "Free Size: 2.00 GB\nTotal Size: 3.00 GB"));
         QVERIFY(row.gauge()->grab().toImage().pixelColor(bar) != live);
         QVERIFY(row.driveLabel()->palette().color(QPalette::WindowText).alpha() < 255);
 
-        row.setSilentSince({});
+        row.setDimmed(false);
+        row.setHoverText(figures);
         QVERIFY(!row.isDimmed());
-        QCOMPARE(row.hoverText(),
-                 QString("Used Size: 1.00 GB\rFree Size: 2.00 GB\rTotal Size: 3.00 GB"));
+        QCOMPARE(row.hoverText(), figures);
         QCOMPARE(row.gauge()->grab().toImage().pixelColor(bar), live);
         QCOMPARE(row.driveLabel()->palette().color(QPalette::WindowText), QColor(Qt::black));
     }
@@ -333,46 +317,6 @@ private slots:
         QVERIFY(long1->hoverText().startsWith(deep + "\r"));
     }
 
-    // Sampled once a minute, a volume filling by 100 MB a minute says when it will be full
-    // from ten minutes of samples on; one that goes away and comes back starts afresh.
-    void aVolumeFillingSteadilySaysWhenItWillBeFull() {
-        Program p;
-        p.volumes.add("/", {100 * kGB, 58 * kGB, "", true});
-        p.volumes.add("/data", {100 * kGB, 60 * kGB, "", true});
-        p.start();
-        SteppedClock clock;
-        p.controller->rows().setClock(clock);
-        auto fill = [&](int minute) {
-            p.volumes.facts["/data"].free = 60 * kGB - minute * 100 * kMB;
-            p.controller->refreshDrives();
-        };
-        for (int minute = 0; minute < 10; ++minute) {
-            fill(minute);
-            // The ticks within a minute take no sample.
-            clock.at += std::chrono::seconds(30);
-            p.controller->refreshDrives();
-            clock.at += std::chrono::seconds(30);
-            QVERIFY2(!row(p, 0)->hoverText().contains("Full"), qPrintable(row(p, 0)->hoverText()));
-        }
-        QCOMPARE(p.controller->rows().trend("/data")->sampleCount(), std::size_t{10});
-        fill(10);
-        // 60 GB less 1000 MB left, at 100 MB a minute: 604 minutes.
-        QCOMPARE(row(p, 0)->hoverText(), QString("Used Size: 40.98 GB\rFree Size: 59.02 GB\r"
-                                                 "Total Size: 100.00 GB\rFull in about 10 hours"));
-        QVERIFY(row(p, 0)->hoverArea()->toolTip().endsWith("\nFull in about 10 hours"));
-        // "/" did not change, so says nothing.
-        QVERIFY(!row(p, 1)->hoverText().contains("Full"));
-
-        p.volumes.roots.pop_back();
-        p.controller->refreshDrives();
-        QCOMPARE(p.controller->rows().trend("/data"), nullptr);
-        p.volumes.roots.push_back("/data");
-        clock.at += std::chrono::minutes(1);
-        fill(11);
-        QCOMPARE(p.controller->rows().trend("/data")->sampleCount(), std::size_t{1});
-        QVERIFY(!row(p, 0)->hoverText().contains("Full"));
-    }
-
     // A screen reader meets each gauge as a progress bar named after its row, with the per
     // cent as its value and the hover text as its description, a silent drive's included.
     void theGaugeReadsAsAProgressBarNamedAfterItsRow() {
@@ -397,10 +341,15 @@ private slots:
         QCOMPARE(QAccessible::queryAccessibleInterface(row(p, 0)->gauge())->text(QAccessible::Name),
                  QString("/data"));
 
-        system->setSilentSince("14:03");
-        QVERIFY(gauge->text(QAccessible::Description)
-                    .startsWith("No answer since 14:03\nUsed Size: 227.29 GB"));
-        system->setSilentSince({});
+        // The top row, counted from the top as the rows count them, falls silent.
+        RowModel silent{"/",      "/\n[SYSTÈME]",
+                        48,       0xFFFFFF,
+                        0xA36644, "No answer since 14:03\rUsed Size: 227.29 GB",
+                        "14:03",  true};
+        p.controller->rowsView().updateRow(0, silent);
+        QVERIFY(system->isDimmed());
+        QCOMPARE(gauge->text(QAccessible::Description),
+                 QString("No answer since 14:03\nUsed Size: 227.29 GB"));
         system->gauge()->setProgress(100);
         QCOMPARE(value->currentValue().toInt(), 100);
     }

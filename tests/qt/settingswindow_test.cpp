@@ -172,7 +172,7 @@ private slots:
         QCOMPARE(program_->gadget().fontColor(), 0x0000FFu);
         for (int slot = 0; slot < program_->controller->rows().count(); ++slot) {
             QLabel* label =
-                program_->controller->rows().at(static_cast<std::size_t>(slot))->driveLabel();
+                program_->controller->rowsView().at(static_cast<std::size_t>(slot))->driveLabel();
             QCOMPARE(label->font(), program_->gadget().font());
             QCOMPARE(label->palette().color(QPalette::WindowText), QColor(Qt::red));
         }
@@ -191,7 +191,7 @@ private slots:
         window->editGaugeForeColor();
         QCOMPARE(cancel.asked.size(), std::size_t{3});
         QVERIFY(!QFile::exists(program_->settingsPath()));
-        QCOMPARE(program_->controller->rows().at(0)->gauge()->backColor(), QColor(Qt::white));
+        QCOMPARE(program_->controller->rowsView().at(0)->gauge()->backColor(), QColor(Qt::white));
     }
 
     void colourCommands() {
@@ -211,7 +211,7 @@ private slots:
         QCOMPARE(program_->stored("GaugeForeColor"), std::string("clLime"));
         for (int slot = 0; slot < program_->controller->rows().count(); ++slot) {
             BarGauge* gauge =
-                program_->controller->rows().at(static_cast<std::size_t>(slot))->gauge();
+                program_->controller->rowsView().at(static_cast<std::size_t>(slot))->gauge();
             QCOMPARE(gauge->backColor(), QColor(0, 255, 0));
             QCOMPARE(gauge->foreColor(), QColor(0, 255, 0));
         }
@@ -223,7 +223,7 @@ private slots:
         program_->start();
         auto bar = [&](const char* root) {
             for (int slot = 0; slot < program_->controller->rows().count(); ++slot) {
-                DriveRow* row = program_->controller->rows().at(static_cast<std::size_t>(slot));
+                DriveRow* row = program_->controller->rowsView().at(static_cast<std::size_t>(slot));
                 if (row->driveRoot() == root)
                     return row->gauge()->foreColor();
             }

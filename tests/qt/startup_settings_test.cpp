@@ -47,7 +47,7 @@ private slots:
         QCOMPARE(g.fontSize(), 12);
         QVERIFY(g.font().bold() && g.font().italic() && !g.font().underline());
         // The rows are built after the colours and the font are read.
-        DriveRow* row = p.controller->rows().at(0);
+        DriveRow* row = p.controller->rowsView().at(0);
         QCOMPARE(row->gauge()->backColor(), QColor(Qt::yellow));
         QCOMPARE(row->gauge()->foreColor(), QColor(Qt::blue));
         QCOMPARE(row->driveLabel()->font(), g.font());

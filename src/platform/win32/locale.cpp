@@ -33,6 +33,23 @@ public:
     }
     char32_t decimalSeparator() const override { return decimal_; }
     DateFormat shortDateFormat() const override { return dateFormat_; }
+    std::string shortTime(std::chrono::system_clock::time_point when) const override {
+        // FILETIME counts 100-nanosecond steps from 1601, 11644473600 seconds before 1970.
+        const auto steps =
+            std::chrono::duration_cast<std::chrono::nanoseconds>(when.time_since_epoch()).count() /
+                100 +
+            116444736000000000LL;
+        FILETIME utc{static_cast<DWORD>(steps & 0xFFFFFFFF), static_cast<DWORD>(steps >> 32)};
+        SYSTEMTIME universal{};
+        SYSTEMTIME local{};
+        if (!FileTimeToSystemTime(&utc, &universal) ||
+            !SystemTimeToTzSpecificLocalTime(nullptr, &universal, &local))
+            return {};
+        wchar_t buffer[128] = L"";
+        const int n = GetTimeFormatEx(LOCALE_NAME_USER_DEFAULT, TIME_NOSECONDS, &local, nullptr,
+                                      buffer, static_cast<int>(std::size(buffer)));
+        return n > 0 ? wide::toUtf8(buffer) : std::string();
+    }
 
 private:
     static char32_t readDecimal() {

@@ -1,0 +1,43 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+// What one drive row shows, as the rows decide it; the face only draws it.
+struct RowModel {
+    // The drive's root text, never shown.
+    std::string root;
+    // The drive's name and, on a line of its own, its volume label in brackets.
+    std::string driveText;
+    // Per cent used, 0 to 100.
+    int percent = 0;
+    // In the settings file's colour layout; the fore colour is the warning colour while the
+    // volume is at or past a warning limit.
+    std::uint32_t gaugeBack = 0;
+    std::uint32_t gaugeFore = 0;
+    // Lines separated by carriage returns: since when a silent drive has not answered, then
+    // its size figures and when it will be full.
+    std::string hoverText;
+    // While the drive does not answer: the time of day it was last asked, else empty.
+    std::string silentSince;
+    // Drawn faded: the drive does not answer and shows its last figures.
+    bool faded = false;
+
+    bool operator==(const RowModel&) const = default;
+};
+
+// The face of the gadget's rows. Rows are counted from the top, in the order the drives are
+// listed.
+class RowsView {
+public:
+    virtual ~RowsView() = default;
+
+    // Throws every row away and shows these instead.
+    virtual void rebuildRows(const std::vector<RowModel>& rows) = 0;
+    // The window takes the height of the rows it shows; with none, no height at all.
+    virtual void fitHeightToRows() = 0;
+    // Shows row `index` as `row` says from now on; its root and drive text stay as built.
+    virtual void updateRow(std::size_t index, const RowModel& row) = 0;
+};
