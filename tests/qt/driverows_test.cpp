@@ -208,14 +208,14 @@ private slots:
         Program p;
         typicalMachine(p.volumes);
         p.start();
-        QVERIFY(p.state.savePlacement);
+        QVERIFY(p.look().storesPlacement());
         // Once the window has settled where start-up put it, a size change is the user's.
         QTRY_VERIFY(!p.controller->gadget()->isSettling());
         p.volumes.add("/media/usb", {kGB, 0, "", true});
         p.controller->refreshDrives();
-        QCOMPARE(p.state.settingsFile->readString("Settings", "Height", ""),
+        QCOMPARE(p.settings().file().readString("Settings", "Height", ""),
                  std::to_string(p.controller->gadget()->frameGeometry().height()));
-        QCOMPARE(p.state.settingsFile->readString("Settings", "Width", ""),
+        QCOMPARE(p.settings().file().readString("Settings", "Width", ""),
                  std::to_string(p.controller->gadget()->frameGeometry().width()));
     }
 

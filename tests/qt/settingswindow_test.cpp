@@ -72,8 +72,8 @@ class SettingsWindowTest : public QObject {
 private:
     std::unique_ptr<Program> program_;
     std::unique_ptr<SettingsWindow> open() {
-        return std::make_unique<SettingsWindow>(*program_->controller, *program_->state.settings,
-                                                program_->state.identity, program_->files,
+        return std::make_unique<SettingsWindow>(program_->look(), program_->settings(),
+                                                program_->identity(), program_->files,
                                                 program_->shell);
     }
 
@@ -186,7 +186,7 @@ private slots:
         const QByteArray text = program_->settingsText();
         QCOMPARE(text, QByteArray("[Settings]\nTextcolor=clRed\nFontname=DejaVu Sans\n"
                                   "Fontsize=12\nFontstyle=7\n"));
-        QCOMPARE(program_->state.fontStyle, 7);
+        QCOMPARE(fontStyleCode(program_->look().font().styles), 7);
         QCOMPARE(program_->gadget().font().family(), QString("DejaVu Sans"));
         QCOMPARE(program_->gadget().fontSize(), 12);
         QCOMPARE(program_->gadget().fontColor(), 0x0000FFu);
@@ -236,7 +236,7 @@ private slots:
 
         window->editGaugeBackColor();
         QCOMPARE(green.asked.back(), QColor(Qt::white));
-        QCOMPARE(program_->state.gaugeBackColor, 0x00FF00u);
+        QCOMPARE(program_->look().gaugeColors().back, 0x00FF00u);
         QCOMPARE(program_->stored("GaugeBackColor"), std::string("clLime"));
         window->editGaugeForeColor();
         QCOMPARE(green.asked.back(), QColor(68, 102, 163));
@@ -305,7 +305,7 @@ private slots:
         AutostartRecord autostart;
         autostart.on = true;
         auto window = std::make_unique<SettingsWindow>(
-            *program_->controller, *program_->state.settings, program_->state.identity,
+            program_->look(), program_->settings(), program_->identity(),
             program_->files, program_->shell, autostart);
         QVERIFY(window->autostartBox()->isChecked());
         QCOMPARE(window->autostartBox()->text(), QString("Start with the desktop"));
@@ -353,7 +353,7 @@ private slots:
         QCOMPARE(boxes.shown[0].text, QString("Restart Application?"));
         QCOMPARE(boxes.shown[0].buttons, QMessageBox::Yes | QMessageBox::No);
         QVERIFY(QFile::exists(program_->settingsPath()));
-        QVERIFY(program_->state.savePlacement);
+        QVERIFY(program_->look().storesPlacement());
         QVERIFY(program_->shell.started.empty());
         QVERIFY(!runningApplication()->terminated());
     }
@@ -366,7 +366,7 @@ private slots:
         window->resetToDefaults();
         messagebox::setResponder({});
         QVERIFY(!QFile::exists(program_->settingsPath()));
-        QVERIFY(!program_->state.savePlacement);
+        QVERIFY(!program_->look().storesPlacement());
         QCOMPARE(program_->shell.started,
                  std::vector<std::string>{program_->files.executablePath()});
         QVERIFY(runningApplication()->terminated());
