@@ -5,8 +5,8 @@
 #include "tray/trayview.h"
 
 #include <optional>
-#include <utility>
 #include <string>
+#include <utility>
 
 class Settings;
 

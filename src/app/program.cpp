@@ -13,14 +13,14 @@
 
 #include <exception>
 
-Program::Program(ProgramFace& face, TrayView& trayView, TrayFace& trayFace, EventQueue& events,
-                 const ProgramServices& services)
+ProgramCore::ProgramCore(ProgramFace& face, TrayView& trayView, TrayFace& trayFace,
+                         EventQueue& events, const ProgramServices& services)
     : face_(face), events_(events), services_(services),
       tray_(trayView, trayFace, identity_, services.files, services.shell) {}
 
-Program::~Program() = default;
+ProgramCore::~ProgramCore() = default;
 
-void Program::startUp() {
+void ProgramCore::startUp() {
     const std::string exe = services_.files.executablePath();
 
     VersionData version;
@@ -36,9 +36,8 @@ void Program::startUp() {
     gadget_->setCaption(identity_.appCaption);
     tray_.setGadget(gadget_.get(), gadget_.get());
 
-    identity_.dataFolder =
-        decideDataFolder(services_.files.folderOf(exe), identity_.companyName,
-                         identity_.productName, services_.files);
+    identity_.dataFolder = decideDataFolder(services_.files.folderOf(exe), identity_.companyName,
+                                            identity_.productName, services_.files);
     settingsFile_ =
         std::make_unique<SettingsFile>(identity_.dataFolder + "settings.ini", services_.profiles);
     settings_ = std::make_unique<Settings>(*settingsFile_);
@@ -58,7 +57,7 @@ void Program::startUp() {
         tray_.restoreStayOnTop();
 }
 
-void Program::applyStoredAppearance() {
+void ProgramCore::applyStoredAppearance() {
     // An empty text counts as absent; anything else must convert, or start-up stops here.
     GaugeColors gauges;
     gadget_->setGaugeColors(gauges);
@@ -90,7 +89,7 @@ void Program::applyStoredAppearance() {
     gadget_->restoreWarnings(readWarningLimits(*settingsFile_));
 }
 
-void Program::placeGadget() {
+void ProgramCore::placeGadget() {
     // The stored place and size are the outer window's, frame included; what is not stored
     // puts the outer right and bottom edges on the work area's. A stored place is taken
     // unless it is 0 or beyond the primary screen's size (a window left on a monitor that is
@@ -110,11 +109,11 @@ void Program::placeGadget() {
     gadget_->placeOuter(placement);
 }
 
-void Program::tick() {
+void ProgramCore::tick() {
     face_.driveRows().refresh();
 }
 
-void Program::startUpdateCheck() {
+void ProgramCore::startUpdateCheck() {
     if (worker_.started())
         return;
     CheckSetup setup;
@@ -139,7 +138,7 @@ void Program::startUpdateCheck() {
                   });
 }
 
-void Program::finishUpdateCheck(const std::shared_ptr<CheckResult>& result) {
+void ProgramCore::finishUpdateCheck(const std::shared_ptr<CheckResult>& result) {
     checkFinished_ = true;
     // From here on only the menu writes through the check's state.
     updateState_ = std::move(result->updateState);

@@ -46,8 +46,7 @@ public:
     virtual void gadgetMade(Gadget& gadget) = 0;
     virtual DriveRowsView& driveRows() = 0;
     // The notice that a version other than this one is published.
-    virtual void showUpdateNotice(const std::string& productName,
-                                  const std::string& serverVersion,
+    virtual void showUpdateNotice(const std::string& productName, const std::string& serverVersion,
                                   const std::string& downloadUrl, const std::string& homePage) = 0;
 };
 
@@ -67,15 +66,15 @@ struct ProgramServices {
     const platform::StateStore& stateStore;
 };
 
-// The program: who it is, its settings, the gadget, the tray menu's commands and the update
+// The program's core: who it is, its settings, the gadget, the tray menu's commands and the update
 // check. The face makes it, runs startUp once, calls tick once a second and
 // startUpdateCheck a second after start. Destroying it waits for the check's worker; at the
 // end of the program the face gives up the requests first.
-class Program {
+class ProgramCore {
 public:
-    Program(ProgramFace& face, TrayView& trayView, TrayFace& trayFace, EventQueue& events,
-            const ProgramServices& services);
-    ~Program();
+    ProgramCore(ProgramFace& face, TrayView& trayView, TrayFace& trayFace, EventQueue& events,
+                const ProgramServices& services);
+    ~ProgramCore();
 
     // Throws at the first step that fails; what was made so far stays, and the face reports
     // the error and runs on.

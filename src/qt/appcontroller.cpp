@@ -22,11 +22,11 @@ constexpr int kRefreshIntervalMs = 1000;
 
 AppController::AppController(const StartupServices& services)
     : QWidget(nullptr, Qt::FramelessWindowHint), services_(services),
-      tray_(std::make_unique<TrayMenu>(
-          TrayServices{services.files, services.shell, services.http})),
+      tray_(
+          std::make_unique<TrayMenu>(TrayServices{services.files, services.shell, services.http})),
       rows_(rowsLook_, services.volumes, services.locale, services.clock) {
     setObjectName("appController");
-    program_ = std::make_unique<Program>(
+    program_ = std::make_unique<ProgramCore>(
         static_cast<ProgramFace&>(*this), *tray_, *tray_, static_cast<EventQueue&>(*this),
         ProgramServices{services.files, services.profiles, services.versions, services.volumes,
                         services.locale, services.shell, services.http, services.system,

@@ -41,7 +41,7 @@ public:
     explicit AppController(const StartupServices& services);
     ~AppController() override;
 
-    Program& program() { return *program_; }
+    ProgramCore& program() { return *program_; }
     const ProgramIdentity& identity() const { return program_->identity(); }
     GadgetWindow* gadget() const { return gadget_; }
     TrayMenu& tray() const { return *tray_; }
@@ -83,5 +83,5 @@ private:
     std::unique_ptr<UpdateNotice> updateNotice_;
     // Last: destroyed first, waiting for the update check's worker while all it may post to
     // is still there.
-    std::unique_ptr<Program> program_;
+    std::unique_ptr<ProgramCore> program_;
 };

@@ -201,7 +201,6 @@ void GadgetWindow::handleMouseRelease(QWidget*, Qt::MouseButton, QPoint) {
     drag_.release();
 }
 
-
 FrameExtents GadgetWindow::frameExtents() const {
     const QWindow* window = windowHandle();
     if (!window)

@@ -87,8 +87,7 @@ void TrayMenu::setUpdateNotificationsEnabled(bool enabled) {
     updateNotificationsAction_->setEnabled(enabled);
 }
 
-void TrayMenu::openSettings(GadgetLook& look, Settings& settings,
-                            const ProgramIdentity& identity) {
+void TrayMenu::openSettings(GadgetLook& look, Settings& settings, const ProgramIdentity& identity) {
     settingsWindows_.push_back(std::make_unique<SettingsWindow>(look, settings, identity,
                                                                 services_.files, services_.shell));
     settingsWindows_.back()->show();

@@ -10,9 +10,9 @@
 #include <cstdlib>
 #include <deque>
 #include <filesystem>
-#include <stdexcept>
 #include <functional>
 #include <mutex>
+#include <stdexcept>
 #include <string>
 #include <vector>
 

@@ -66,7 +66,8 @@ struct StateInFolder : public platform::StateStore {
 };
 
 std::string answerWithVersion(const std::string& version) {
-    return "<version>" + version + "</version>\n<url>https://www.ombrane.example/d/</url>\n"
+    return "<version>" + version +
+           "</version>\n<url>https://www.ombrane.example/d/</url>\n"
            "<released>2025-03-01</released>\n<result>1</result>\n";
 }
 
@@ -81,7 +82,7 @@ struct ProgramTest : public ::testing::Test {
     Machine machine;
     StateInFolder state;
     fakeface::Face face;
-    std::unique_ptr<Program> program;
+    std::unique_ptr<ProgramCore> program;
 
     ProgramTest() { state.folder = dir.path(); }
 
@@ -92,7 +93,7 @@ struct ProgramTest : public ::testing::Test {
                                                    "<absent>");
     }
     void make(const platform::VersionResource& versions) {
-        program = std::make_unique<Program>(
+        program = std::make_unique<ProgramCore>(
             face, face.tray, face.tray, face,
             ProgramServices{files, platform::profileStore(), versions, volumes, locale, shell,
                             service, machine, platform::clock(), state});
@@ -283,9 +284,8 @@ TEST_F(ProgramTest, TheUpdateChecksOutcomes) {
         SCOPED_TRACE(c.name);
         std::remove((dir.path() + "/state.ini").c_str());
         if (c.showUpdate) {
-            ASSERT_TRUE(platform::profileStore().writeString(dir.path() + "/state.ini",
-                                                             "Settings", "ShowUpdate",
-                                                             c.showUpdate));
+            ASSERT_TRUE(platform::profileStore().writeString(dir.path() + "/state.ini", "Settings",
+                                                             "ShowUpdate", c.showUpdate));
         }
         service.answer = c.answer;
         service.fail = c.fail;

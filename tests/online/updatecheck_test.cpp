@@ -17,8 +17,8 @@
 #include <chrono>
 #include <condition_variable>
 #include <filesystem>
-#include <mutex>
 #include <gtest/gtest.h>
+#include <mutex>
 #include <random>
 #include <thread>
 
@@ -437,7 +437,8 @@ TEST_F(UpdateCheckTest, TheWorkerHandsItsResultOverOnceFromItsOwnThread) {
         });
     EXPECT_TRUE(worker.started());
     std::unique_lock lock(mutex);
-    ASSERT_TRUE(handedOver.wait_for(lock, std::chrono::seconds(30), [&] { return !results.empty(); }));
+    ASSERT_TRUE(
+        handedOver.wait_for(lock, std::chrono::seconds(30), [&] { return !results.empty(); }));
     EXPECT_NE(doneOn, std::this_thread::get_id());
     EXPECT_TRUE(results[0]->updateAvailable);
     EXPECT_FALSE(results[0]->failed);

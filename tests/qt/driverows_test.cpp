@@ -328,7 +328,7 @@ private slots:
         QCOMPARE(long1->driveLabel()->text(), deep);
         QVERIFY(long1->hoverText().startsWith("Used Size: "));
 
-        p.controller->setTextLook({"DejaVu Sans", 22, {}}, 0x000000);
+        p.look().setTextLook({"DejaVu Sans", 22, {}}, 0x000000);
         QVERIFY(long1->isShortened() && labelFits(long1));
         QVERIFY(long1->hoverText().startsWith(deep + "\r"));
     }

@@ -304,9 +304,9 @@ private slots:
         program_->start();
         AutostartRecord autostart;
         autostart.on = true;
-        auto window = std::make_unique<SettingsWindow>(
-            program_->look(), program_->settings(), program_->identity(),
-            program_->files, program_->shell, autostart);
+        auto window = std::make_unique<SettingsWindow>(program_->look(), program_->settings(),
+                                                       program_->identity(), program_->files,
+                                                       program_->shell, autostart);
         QVERIFY(window->autostartBox()->isChecked());
         QCOMPARE(window->autostartBox()->text(), QString("Start with the desktop"));
         window->autostartBox()->setChecked(false);

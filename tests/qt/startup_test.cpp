@@ -45,7 +45,7 @@ private slots:
         AppController controller({files, platform::profileStore(), record, platform::volumes(),
                                   platform::locale(), platform::shell(), fixtures::noNetwork(),
                                   platform::systemInfo(), platform::clock()});
-        const Program& program = controller.program();
+        const ProgramCore& program = controller.program();
 
         QVERIFY(boxes.shown.empty());
         QCOMPARE(program.identity().companyName, std::string("OMBRANE"));
@@ -90,7 +90,7 @@ private slots:
         AppController controller({files, platform::profileStore(), record, platform::volumes(),
                                   platform::locale(), platform::shell(), fixtures::noNetwork(),
                                   platform::systemInfo(), platform::clock()});
-        const Program& program = controller.program();
+        const ProgramCore& program = controller.program();
 
         QCOMPARE(boxes.shown.size(), std::size_t{1});
         QCOMPARE(boxes.shown[0].title, QString("Volumetta"));

@@ -41,10 +41,9 @@ private:
     };
 
     void start(Run& run) const {
-        run.controller = std::make_unique<AppController>(
-            StartupServices{run.files, platform::profileStore(), run.record, platform::volumes(),
-                            run.locale, run.shell, *http_, platform::systemInfo(),
-                            platform::clock()});
+        run.controller = std::make_unique<AppController>(StartupServices{
+            run.files, platform::profileStore(), run.record, platform::volumes(), run.locale,
+            run.shell, *http_, platform::systemInfo(), platform::clock()});
     }
     std::size_t requests() const {
         return servicerunner::query(service_->database(), "SELECT id FROM checks").size();

@@ -75,8 +75,8 @@ private slots:
 
     void listsEveryMountWithItsTickAndReason() {
         start();
-        SettingsWindow window(program_->look(), program_->settings(),
-                              program_->identity(), program_->files, program_->shell);
+        SettingsWindow window(program_->look(), program_->settings(), program_->identity(),
+                              program_->files, program_->shell);
         QCOMPARE(window.volumesButton()->text(), QString("Volumes..."));
         VolumeList* list = openList(window);
         QVERIFY(list);
@@ -111,8 +111,8 @@ private slots:
         start();
         QCOMPARE(rows(), (std::vector<std::string>{"/", "/mnt/m2"}));
         const int rowCount = program_->controller->rows().count();
-        SettingsWindow window(program_->look(), program_->settings(),
-                              program_->identity(), program_->files, program_->shell);
+        SettingsWindow window(program_->look(), program_->settings(), program_->identity(),
+                              program_->files, program_->shell);
         QTreeWidget* mounts = openList(window)->mountList();
 
         toggle(mounts, 0); // clear "/"
@@ -149,8 +149,8 @@ private slots:
         // A folder where the file should be: no write reaches it, not even root's.
         QVERIFY(QDir(program_->dir.path()).mkdir("settings.ini"));
         start();
-        SettingsWindow window(program_->look(), program_->settings(),
-                              program_->identity(), program_->files, program_->shell);
+        SettingsWindow window(program_->look(), program_->settings(), program_->identity(),
+                              program_->files, program_->shell);
         QTreeWidget* mounts = openList(window)->mountList();
         MessageBoxRecorder boxes;
         toggle(mounts, 1);

@@ -122,7 +122,8 @@ TEST_F(TrayCommandsTest, EachSettingsChoiceOpensAnotherWindowOnceStartedUp) {
 
 TEST_F(TrayCommandsTest, OnlineHelpOpensTheProductsPage) {
     commands.openHelp();
-    EXPECT_EQ(shell.opened, std::vector<std::string>{"http://" + serviceHost() + "/help/volumetta/"});
+    EXPECT_EQ(shell.opened,
+              std::vector<std::string>{"http://" + serviceHost() + "/help/volumetta/"});
 }
 
 TEST_F(TrayCommandsTest, AHelpPageThatCannotOpenIsLogged) {
