@@ -15,7 +15,6 @@
 #include "qt/appcontroller.h"
 #include "qt/application.h"
 #include "qt/gadgetwindow.h"
-#include "settings/appstate.h"
 
 #include <QCoreApplication>
 #include <QTimer>
@@ -75,14 +74,13 @@ BENCHMARK(mountTableReadBenchmark);
 
 void refreshTickBenchmark(benchmark::State& state) {
     RootVolumeNTimes volumes(static_cast<int>(state.range(0)));
-    AppState app;
-    AppController controller(app, {platform::fileSystem(), platform::profileStore(),
-                                   platform::versionResource(), volumes, platform::locale(),
-                                   platform::shell(), platform::httpClient(),
-                                   platform::systemInfo(), platform::clock()});
+    AppController controller({platform::fileSystem(), platform::profileStore(),
+                              platform::versionResource(), volumes, platform::locale(),
+                              platform::shell(), platform::httpClient(), platform::systemInfo(),
+                              platform::clock()});
     // The update check is no part of a refresh tick, and a benchmark asks no service.
     controller.updateCheckTimer()->stop();
-    if (!controller.gadget() || controller.rows().count() != state.range(0)) {
+    if (!controller.gadget() || controller.rowsView().count() != state.range(0)) {
         state.SkipWithError("start-up failed");
         return;
     }

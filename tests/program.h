@@ -11,7 +11,6 @@
 #include "qt/appcontroller.h"
 #include "qt/gadgetwindow.h"
 #include "qt/traymenu.h"
-#include "settings/appstate.h"
 
 #include <QFile>
 #include <QTemporaryDir>
@@ -24,7 +23,6 @@ struct Program {
     fixtures::Volumes volumes;
     fixtures::Locale locale;
     fixtures::Shell shell;
-    AppState state;
     std::unique_ptr<AppController> controller;
 
     QString settingsPath() const { return dir.filePath("settings.ini"); }
@@ -44,10 +42,13 @@ struct Program {
     }
     void start() {
         controller = std::make_unique<AppController>(
-            state,
             StartupServices{files, platform::profileStore(), record, volumes, locale, shell,
                             fixtures::noNetwork(), platform::systemInfo(), platform::clock()});
     }
     GadgetWindow& gadget() const { return *controller->gadget(); }
+    // The gadget's core: its look as the settings window sees it.
+    Gadget& look() const { return *controller->program().gadget(); }
+    Settings& settings() const { return *controller->program().settings(); }
+    const ProgramIdentity& identity() const { return controller->program().identity(); }
     int dim(int x) const { return controller->gadget()->scaleDimension(x); }
 };

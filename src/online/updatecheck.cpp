@@ -1,5 +1,6 @@
 #include "online/updatecheck.h"
 
+#include "base/log.h"
 #include "base/unicode.h"
 #include "online/service.h"
 #include "platform/filesystem.h"
@@ -8,10 +9,9 @@
 
 #include <algorithm>
 #include <climits>
-#include <condition_variable>
 #include <cstdint>
 #include <iterator>
-#include <mutex>
+#include <stdexcept>
 #include <string>
 #include <thread>
 #include <vector>
@@ -22,6 +22,32 @@ namespace {
 constexpr std::uint16_t kScrambleSeed = 0xB5C3;
 constexpr std::uint16_t kScrambleM = 0x6255;
 constexpr std::uint16_t kScrambleA = 0x3619;
+
+// The check's keys in its state.
+constexpr char kShowUpdateKey[] = "ShowUpdate";
+constexpr char kLastUpdateCheckKey[] = "LastUpdateCheck";
+constexpr char kLastUpdateCheckCountKey[] = "LastUpdateCheckCount";
+constexpr char kInstalledVersionKey[] = "InstalledVersion";
+constexpr char kHowManyKey[] = "HowMany";
+constexpr char kCurrentVersionKey[] = "CurrentVersion";
+constexpr char kCurrentUrlKey[] = "CurrentURL";
+
+constexpr char kLogCategory[] = "update";
+
+// The message of the exception being handled; inside a catch block only.
+std::string caughtText() {
+    try {
+        throw;
+    } catch (const std::exception& error) {
+        return error.what();
+    } catch (...) {
+        return "an error of unknown kind";
+    }
+}
+
+void logCaught(const std::string& what) {
+    logging::warning(kLogCategory, what + ": " + caughtText());
+}
 
 std::uint16_t nextKey(std::uint16_t key, std::uint8_t scrambled) {
     return static_cast<std::uint16_t>((static_cast<std::uint32_t>(key) + scrambled) * kScrambleM +
@@ -212,62 +238,40 @@ UpdateCheck::UpdateCheck(CheckSetup setup, const CheckServices& services,
                          std::shared_ptr<CheckResult> result)
     : setup_(std::move(setup)), services_(services), result_(std::move(result)) {}
 
-namespace {
-
-// The workers still running, so that the end of the program can wait for them.
-struct Workers {
-    std::mutex mutex;
-    std::condition_variable idle;
-    int running = 0;
-};
-
-// Never destroyed: a detached worker may still signal it while the process ends.
-Workers& workers() {
-    static Workers* const w = new Workers;
-    return *w;
+int storedShowUpdate(const SettingsFile& state) {
+    return state.readInteger(kUpdateStateSection, kShowUpdateKey, 1);
 }
 
-} // namespace
-
-void UpdateCheck::start(CheckSetup setup, const CheckServices& services,
-                        std::shared_ptr<CheckResult> result) {
-    auto checker = std::make_unique<UpdateCheck>(std::move(setup), services, std::move(result));
-    Workers& w = workers();
-    {
-        const std::lock_guard lock(w.mutex);
-        ++w.running;
-    }
-    try {
-        std::thread([checker = std::move(checker), &w]() mutable {
-            checker->execute();
-            checker.reset();
-            const std::lock_guard lock(w.mutex);
-            --w.running;
-            w.idle.notify_all();
-        }).detach();
-    } catch (...) {
-        const std::lock_guard lock(w.mutex);
-        --w.running;
-        throw;
-    }
+void storeShowUpdate(SettingsFile& state, bool show) {
+    state.writeInteger(kUpdateStateSection, kShowUpdateKey, show ? 1 : 0);
 }
 
-bool UpdateCheck::waitForWorkers(std::chrono::milliseconds limit) {
-    Workers& w = workers();
-    std::unique_lock lock(w.mutex);
-    return w.idle.wait_for(lock, limit, [&w] { return w.running == 0; });
+UpdateCheckWorker::~UpdateCheckWorker() {
+    if (thread_.joinable())
+        thread_.join();
+}
+
+void UpdateCheckWorker::start(CheckSetup setup, const CheckServices& services, Done done) {
+    if (thread_.joinable())
+        throw std::logic_error("the update check runs once");
+    thread_ = std::thread([setup = std::move(setup), services, done = std::move(done)]() mutable {
+        auto result = std::make_shared<CheckResult>();
+        UpdateCheck(std::move(setup), services, result).execute();
+        done(std::move(result));
+    });
 }
 
 void UpdateCheck::execute() {
-    result_->checkDone.store(false, std::memory_order_relaxed);
     try {
         checkNow();
     } catch (...) {
-        // Nothing may leave the thread; the GUI still has to learn that the check is over.
+        // Nothing may leave the thread; whoever waits still has to learn that the check is
+        // over.
+        logCaught("the check failed");
         failed_ = true;
         result_->updateAvailable = false;
-        result_->checkDone.store(true, std::memory_order_release);
     }
+    result_->failed = failed_;
 }
 
 std::string UpdateCheck::readState(const char* key, const std::string& fallback) const {
@@ -276,6 +280,7 @@ std::string UpdateCheck::readState(const char* key, const std::string& fallback)
     try {
         return result_->updateState->readString(kUpdateStateSection, key, fallback);
     } catch (...) {
+        logCaught(std::string("reading ") + key + " of the state");
         return fallback;
     }
 }
@@ -286,6 +291,7 @@ int UpdateCheck::readStateInteger(const char* key, int fallback) const {
     try {
         return result_->updateState->readInteger(kUpdateStateSection, key, fallback);
     } catch (...) {
+        logCaught(std::string("reading ") + key + " of the state");
         return fallback;
     }
 }
@@ -297,6 +303,7 @@ void UpdateCheck::writeState(const char* key, const std::string& value) const {
         result_->updateState->writeString(kUpdateStateSection, key, value);
     } catch (...) {
         // A state that cannot be written costs the day count, never the check.
+        logCaught(std::string("writing ") + key + " of the state");
     }
 }
 
@@ -308,6 +315,7 @@ void UpdateCheck::checkNow() {
     try {
         machineGuid = services_.system.machineGuid();
     } catch (...) {
+        logCaught("the machine's identifier");
         machineGuid.clear();
         failed_ = true;
     }
@@ -317,27 +325,26 @@ void UpdateCheck::checkNow() {
             throw std::runtime_error("no per-user folder for the update check's state");
         result.updateState = std::make_unique<SettingsFile>(setup_.stateFile, services_.profiles);
     } catch (...) {
+        logCaught("the check's state");
         failed_ = true;
     }
 
-    const std::string lastUpdateCheck = readState("LastUpdateCheck", "");
+    const std::string lastUpdateCheck = readState(kLastUpdateCheckKey, "");
     // A negative count would allow more than five requests a day.
-    const int lastUpdateCheckCount = std::max(0, readStateInteger("LastUpdateCheckCount", 0));
-    const std::string installedVersion = readState("InstalledVersion", "");
+    const int lastUpdateCheckCount = std::max(0, readStateInteger(kLastUpdateCheckCountKey, 0));
+    const std::string installedVersion = readState(kInstalledVersionKey, "");
 
-    int howMany = std::max(0, readStateInteger("HowMany", 0));
+    int howMany = std::max(0, readStateInteger(kHowManyKey, 0));
     if (installedVersion != setup_.appVersion)
         howMany = 0;
     if (howMany < INT_MAX)
         ++howMany;
-    writeState("HowMany", std::to_string(howMany));
-    writeState("InstalledVersion", setup_.appVersion);
+    writeState(kHowManyKey, std::to_string(howMany));
+    writeState(kInstalledVersionKey, setup_.appVersion);
 
-    result.showUpdateValue = readStateInteger("ShowUpdate", 1);
+    result.showUpdateValue = readStateInteger(kShowUpdateKey, 1);
     if (result.showUpdateValue != 0)
         askService(machineGuid, lastUpdateCheck, lastUpdateCheckCount, howMany);
-
-    result.checkDone.store(true, std::memory_order_release);
 }
 
 void UpdateCheck::askService(const std::string& machineGuid, const std::string& lastUpdateCheck,
@@ -348,8 +355,8 @@ void UpdateCheck::askService(const std::string& machineGuid, const std::string& 
         return;
 
     const int dayCount = lastUpdateCheck == today ? lastUpdateCheckCount + 1 : 1;
-    writeState("LastUpdateCheck", today);
-    writeState("LastUpdateCheckCount", std::to_string(dayCount));
+    writeState(kLastUpdateCheckKey, today);
+    writeState(kLastUpdateCheckCountKey, std::to_string(dayCount));
 
     try {
         if (setup_.serviceAddress.empty())
@@ -365,12 +372,14 @@ void UpdateCheck::askService(const std::string& machineGuid, const std::string& 
             answer =
                 postForm("https://" + setup_.serviceAddress, form, kCheckTimeoutMs, services_.http);
         } catch (const std::exception&) {
+            logCaught("the request over https");
             failed_ = true;
             try {
                 answer = postForm("http://" + setup_.serviceAddress, form, kCheckTimeoutMs,
                                   services_.http);
                 failed_ = false;
             } catch (const std::exception&) {
+                logCaught("the request over plain http");
                 answer.clear();
             }
         }
@@ -383,19 +392,22 @@ void UpdateCheck::askService(const std::string& machineGuid, const std::string& 
             if (code != "0" && code != "1")
                 failed_ = true;
         }
-        if (failed_)
+        if (failed_) {
+            logging::warning(kLogCategory, "the service's answer was not used");
             return;
+        }
 
         result.serverVersion = tagValue(lines[0], "version");
-        writeState("CurrentVersion", result.serverVersion);
+        writeState(kCurrentVersionKey, result.serverVersion);
         result.downloadUrl = tagValue(lines[1], "url");
-        writeState("CurrentURL", scrambleText(result.downloadUrl));
+        writeState(kCurrentUrlKey, scrambleText(result.downloadUrl));
 
         // Any difference counts, not only a newer version: the service names the one to use.
         if (result.serverVersion != setup_.appVersion && versionIsWholeNumber(result.serverVersion))
             result.updateAvailable =
                 result.showUpdateValue == 1 && (lastUpdateCheck != today || dayCount <= 3);
     } catch (...) {
+        logCaught("the check failed");
         failed_ = true;
         result.updateAvailable = false;
     }

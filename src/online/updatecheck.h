@@ -4,10 +4,10 @@
 #include "platform/locale.h"
 #include "settings/settingsfile.h"
 
-#include <atomic>
-#include <chrono>
+#include <functional>
 #include <memory>
 #include <string>
+#include <thread>
 
 namespace platform {
 class FileSystem;
@@ -44,6 +44,11 @@ std::string downloadAddress(const std::string& downloadURL, const std::string& h
 
 inline constexpr char kUpdateStateSection[] = "Settings";
 
+// The user's choice of update notifications, as the check's state keeps it: 0 is off.
+int storedShowUpdate(const SettingsFile& state);
+// Throws SettingsWriteError when the state cannot be written.
+void storeShowUpdate(SettingsFile& state, bool show);
+
 // What one check needs to know; copied into the worker, so nothing is shared but the result.
 struct CheckSetup {
     std::string appCaption;
@@ -65,18 +70,18 @@ struct CheckServices {
     const platform::ProfileStore& profiles;
 };
 
-// The values the worker hands to the GUI thread. The worker gives every other member its
-// final value before it sets checkDone with release ordering; the GUI thread reads them
-// only after it has seen checkDone with acquire ordering. No lock is needed.
+// What one check found. The worker fills it and hands it over whole when the check is done;
+// from then on it belongs to whoever received it.
 struct CheckResult {
-    std::atomic<bool> checkDone{false};
     bool updateAvailable = false;
     int showUpdateValue = 0;
     std::string serverVersion;
     std::string downloadUrl;
-    // The state object, made by the worker; the GUI thread takes it over after checkDone
-    // to store the user's choice of notifications.
+    // The state object, made by the check; whoever receives the result stores the user's
+    // choice of notifications through it.
     std::unique_ptr<SettingsFile> updateState;
+    // A step failed, so the service's answer, if any, was not used.
+    bool failed = false;
 };
 
 // One check.
@@ -87,21 +92,10 @@ public:
 
     bool failed() const { return failed_; }
 
-    // Runs Execute on a thread of its own, which owns the checker and frees it at its end;
-    // the caller never waits for it. Throws std::system_error when no thread can be made.
-    static void start(CheckSetup setup, const CheckServices& services,
-                      std::shared_ptr<CheckResult> result);
-    // Waits up to `limit` until no worker is running any more; false when one still is. At
-    // the end of the program, after its requests have been given up
-    // (platform::HttpClient::abandonRequests), so that no worker outlives what it uses.
-    static bool waitForWorkers(std::chrono::milliseconds limit);
-
-    // Clears checkDone, then runs checkNow.
+    // Runs checkNow and never throws: whatever goes wrong is a failed check.
     void execute();
-    // The check itself; sets checkDone at its end, on every path.
+    // The check itself.
     void checkNow();
-
-    // A step of this check failed, so its answer, if any, is not used. The worker's own.
 
 private:
     // Gates, request, answer and decision; returns at the first gate that stops.
@@ -115,4 +109,25 @@ private:
     CheckSetup setup_;
     CheckServices services_;
     std::shared_ptr<CheckResult> result_;
+};
+
+// Runs one check on a thread of its own and hands the result to `done` on that thread, once,
+// on every path. Destroying the worker waits for the thread; at the end of the program its
+// request is given up first (platform::HttpClient::abandonRequests), so that wait is short.
+class UpdateCheckWorker {
+public:
+    using Done = std::function<void(std::shared_ptr<CheckResult>)>;
+
+    UpdateCheckWorker() = default;
+    UpdateCheckWorker(const UpdateCheckWorker&) = delete;
+    UpdateCheckWorker& operator=(const UpdateCheckWorker&) = delete;
+    ~UpdateCheckWorker();
+
+    // Throws std::system_error when no thread can be made, std::logic_error when a check
+    // was already started.
+    void start(CheckSetup setup, const CheckServices& services, Done done);
+    bool started() const { return thread_.joinable(); }
+
+private:
+    std::thread thread_;
 };

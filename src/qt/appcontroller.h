@@ -1,33 +1,20 @@
 #pragma once
 
+#include "app/program.h"
 #include "drives/driverows.h"
 #include "qt/driverowsview.h"
-#include "settings/gadgetlook.h"
 
 #include <QWidget>
 #include <memory>
 #include <string>
 
-struct AppState;
 class GadgetWindow;
 class QTimer;
 class TrayMenu;
 class UpdateNotice;
-struct CheckResult;
 
-namespace platform {
-class Clock;
-class FileSystem;
-class HttpClient;
-class SystemInfo;
-class Locale;
-class Shell;
-class ProfileStore;
-class VersionResource;
-class Volumes;
-} // namespace platform
-
-// The outside facts start-up reads; the machine's own unless a test hands in others.
+// The outside facts start-up reads; the machine's own unless a test hands in others. The
+// update check's worker uses http, system and clock until the controller is destroyed.
 struct StartupServices {
     const platform::FileSystem& files;
     const platform::ProfileStore& profiles;
@@ -35,72 +22,63 @@ struct StartupServices {
     const platform::Volumes& volumes;
     const platform::Locale& locale;
     const platform::Shell& shell;
-    // Form posts and the installation's facts, for the update check and the feedback. The
-    // check's worker may outlive the controller, so these must live as long as the process,
-    // as the platform's own do.
     const platform::HttpClient& http;
     const platform::SystemInfo& system;
     const platform::Clock& clock;
 };
 
-// The program's hidden main window: never shown, it starts the program when it is made,
-// owns the gadget window, the tray menu and the two timers (the drive refresh and the
-// update check's poll), and is what the settings window changes the gadget through.
-class AppController : public QWidget, public GadgetLook {
+// The program's hidden main window: never shown, it makes the program and starts it when it
+// is made, owns the gadget window, the tray menu, the rows and the two timers (the drive
+// refresh and the one that starts the update check), and brings the check's result onto the
+// event loop.
+class AppController : public QWidget, private ProgramFace, private GadgetRows, private EventQueue {
     Q_OBJECT
 
 public:
-    AppController(AppState& state, const StartupServices& services);
+    explicit AppController(const StartupServices& services);
     ~AppController() override;
 
+    ProgramCore& program() { return *program_; }
+    const ProgramIdentity& identity() const { return program_->identity(); }
     GadgetWindow* gadget() const { return gadget_; }
     TrayMenu& tray() const { return *tray_; }
     DriveRows& rows() { return rows_; }
     DriveRowsView& rowsView() { return rowsView_; }
     QTimer* updateCheckTimer() const { return updateCheckTimer_; }
     QTimer* refreshTimer() const { return refreshTimer_; }
-    // 1 once this run's update check has been started; never reset.
-    int checkStarted() const { return checkStarted_; }
     // The update notice, once this run's check has asked for it.
     UpdateNotice* updateNotice() const { return updateNotice_.get(); }
 
     // The once-a-second refresh of the drive list, the gauges and their hover texts.
     void refreshDrives();
-    // Starts the update check at its first tick; at the first tick after the check has
-    // ended, stops itself, enables "Update Notifications" and shows the notice when due.
-    void pollUpdateCheck();
-
-    // GadgetLook, for the settings window.
-    FontSpec font() const override;
-    std::uint32_t fontColor() const override;
-    std::uint32_t backgroundColor() const override;
-    void setTextLook(const FontSpec& font, std::uint32_t color) override;
-    void setBackgroundColor(std::uint32_t color) override;
-    void setOpacity(int alpha) override;
-    GaugeColors gaugeColors() const override;
-    void setGaugeColors(const GaugeColors& colors) override;
-    WarningLimits warnings() const override;
-    void setWarnings(const WarningLimits& limits) override;
-    const platform::Volumes& volumes() const override { return services_.volumes; }
-    VolumeChoice volumeChoice() const override;
-    void setVolumeChoice(const VolumeChoice& choice) override;
-    void stopStoringPlacement() override;
 
 private:
-    void startUp();
-    // The colours and font stored in the settings file, key by key.
-    void applyStoredAppearance();
+    // ProgramFace
+    void setCaption(const std::string& caption) override;
+    GadgetView& makeGadget() override;
+    void gadgetMade(Gadget& gadget) override;
+    GadgetRows& driveRows() override { return *this; }
+    void showUpdateNotice(const std::string& productName, const std::string& serverVersion,
+                          const std::string& downloadUrl, const std::string& homePage) override;
+    // GadgetRows
+    void rebuild() override;
+    void refresh() override;
+    void setGaugeColors(const GaugeColors& colors) override;
+    void setWarnings(const WarningLimits& limits) override;
+    void setVolumeChoice(const VolumeChoice& choice) override;
+    void setLabelLook(const FontSpec& font, std::uint32_t color) override;
+    // EventQueue
+    void post(std::function<void()> call) override;
 
-    AppState& state_;
     StartupServices services_;
-    GadgetWindow* gadget_ = nullptr;
     std::unique_ptr<TrayMenu> tray_;
-    DriveRows rows_;
     DriveRowsView rowsView_;
+    DriveRows rows_;
+    GadgetWindow* gadget_ = nullptr;
     QTimer* updateCheckTimer_ = nullptr;
     QTimer* refreshTimer_ = nullptr;
-    int checkStarted_ = 0;
     std::unique_ptr<UpdateNotice> updateNotice_;
-    // Shared with the update check's worker, which may outlive the controller.
-    std::shared_ptr<CheckResult> check_;
+    // Last: destroyed first, waiting for the update check's worker while all it may post to
+    // is still there.
+    std::unique_ptr<ProgramCore> program_;
 };

@@ -1,10 +1,10 @@
 #include "qt/gadgetwindow.h"
 
+#include "app/gadget.h"
 #include "platform/windowframe.h"
 #include "qt/application.h"
 #include "qt/colors.h"
 #include "qt/windowdrag.h"
-#include "settings/appstate.h"
 #include "settings/settingvalues.h"
 
 #include <QCloseEvent>
@@ -32,13 +32,12 @@ constexpr int kLongestSettleMs = 3000;
 
 } // namespace
 
-GadgetWindow::GadgetWindow(AppState& state, QWidget* parent)
+GadgetWindow::GadgetWindow(QWidget* parent)
     : QWidget(parent,
               Qt::Tool | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint),
-      state_(state), color_(kButtonFaceColor), fontColor_(kWindowTextColor) {
+      color_(kButtonFaceColor), fontColor_(kWindowTextColor) {
     setObjectName("gadgetWindow");
-    // FormCreate: the caption; a Tool window keeps the program off the taskbar.
-    setWindowTitle(QString::fromStdString(state_.identity.appCaption));
+    // A Tool window keeps the program off the taskbar.
 
     // Moves count while a drag is under way even with no button down.
     setMouseTracking(true);
@@ -100,6 +99,66 @@ void GadgetWindow::setOpacity(int alpha) {
     setWindowOpacity(opacity_ / 255.0);
 }
 
+void GadgetWindow::setCaption(const std::string& caption) {
+    setWindowTitle(QString::fromStdString(caption));
+}
+
+void GadgetWindow::setFontSpec(const FontSpec& spec) {
+    QFont f = font();
+    f.setFamily(QString::fromStdString(spec.family));
+    f.setBold(spec.styles.bold);
+    f.setItalic(spec.styles.italic);
+    f.setUnderline(spec.styles.underline);
+    f.setStrikeOut(spec.styles.strikeOut);
+    setFont(f);
+    setFontSize(spec.points);
+}
+
+ScreenBox GadgetWindow::screenSize() const {
+    const QSize size = QGuiApplication::primaryScreen()->geometry().size();
+    return {0, 0, size.width(), size.height()};
+}
+
+void GadgetWindow::bringBack() {
+    show();
+    raise();
+    activateWindow();
+}
+
+void GadgetWindow::keepOnTop(bool topmost) {
+    QWindow* window = windowHandle();
+    if (!window) {
+        // Not created yet: the flag is simply part of the window it will be.
+        setWindowFlag(Qt::WindowStaysOnTopHint, topmost);
+        return;
+    }
+    // The native window's own flags change its stacking in place (on X11 the window
+    // manager's "above" state): it keeps its id and place and is not activated. Changing
+    // the widget's flags instead would re-create it.
+    window->setFlag(Qt::WindowStaysOnTopHint, topmost);
+    overrideWindowFlags(window->flags());
+}
+
+bool GadgetWindow::hasTray() const {
+    return !trayIcon_ || QSystemTrayIcon::isSystemTrayAvailable();
+}
+
+void GadgetWindow::showBalloon(const std::string& title, const std::string& text) {
+    if (trayIcon_)
+        trayIcon_->showMessage(QString::fromStdString(title), QString::fromStdString(text),
+                               QSystemTrayIcon::Information);
+}
+
+void GadgetWindow::openMenu() {
+    if (commandMenu_)
+        commandMenu_->popup(QCursor::pos());
+}
+
+void GadgetWindow::endProgram() {
+    if (runningApplication())
+        runningApplication()->terminate();
+}
+
 void GadgetWindow::alignTop(QWidget* row) {
     topRows_.insert(topRows_.begin(), row);
     connect(row, &QObject::destroyed, this, [this, row] {
@@ -124,8 +183,8 @@ void GadgetWindow::wireMouse(QWidget* element) {
 
 void GadgetWindow::handleMousePress(QWidget* sender, Qt::MouseButton button, QPoint local) {
     if (button == Qt::RightButton) {
-        if (commandMenu_)
-            commandMenu_->popup(QCursor::pos());
+        if (gadget_)
+            gadget_->menuAsked();
         return;
     }
     // From the user's first press on, where the window goes is the user's doing.
@@ -140,42 +199,6 @@ void GadgetWindow::handleMouseMove(QWidget* sender, QPoint local) {
 
 void GadgetWindow::handleMouseRelease(QWidget*, Qt::MouseButton, QPoint) {
     drag_.release();
-}
-
-void GadgetWindow::remindOfTray() {
-    if (!trayIcon_)
-        return;
-    // Without a notification area a hidden window could never be brought back, so closing
-    // it ends the program instead.
-    if (!QSystemTrayIcon::isSystemTrayAvailable()) {
-        if (runningApplication())
-            runningApplication()->terminate();
-        return;
-    }
-    trayIcon_->showMessage("Still Here", QString::fromStdString(state_.identity.appCaption),
-                           QSystemTrayIcon::Information);
-}
-
-void GadgetWindow::storePlace() {
-    if (!state_.savePlacement || !state_.settingsFile || settling_)
-        return;
-    const QRect frame = frameGeometry();
-    if (storedPlace_ == frame.topLeft())
-        return;
-    state_.settingsFile->writeInteger("Settings", "Left", frame.x());
-    state_.settingsFile->writeInteger("Settings", "Top", frame.y());
-    storedPlace_ = frame.topLeft();
-}
-
-void GadgetWindow::storeSize() {
-    if (!state_.savePlacement || !state_.settingsFile || settling_)
-        return;
-    const QRect frame = frameGeometry();
-    if (storedSize_ == frame.size())
-        return;
-    state_.settingsFile->writeInteger("Settings", "Height", frame.height());
-    state_.settingsFile->writeInteger("Settings", "Width", frame.width());
-    storedSize_ = frame.size();
 }
 
 FrameExtents GadgetWindow::frameExtents() const {
@@ -200,7 +223,7 @@ void GadgetWindow::placeOuter(const OuterPlacement& placement) {
     placed_ = true;
     defaultClientWidth_ = width();
     defaultClientHeight_ = height();
-    settling_ = true;
+    startSettling();
     applyPlacement();
     if (isVisible()) {
         quietTicks_ = 0;
@@ -231,14 +254,18 @@ void GadgetWindow::watchSettling() {
     finishSettling();
 }
 
+void GadgetWindow::startSettling() {
+    settling_ = true;
+    if (gadget_)
+        gadget_->settlingStarted();
+}
+
 void GadgetWindow::finishSettling() {
     settleTimer_->stop();
     settling_ = false;
-    // Whatever the window manager made of the placement is where the window now is; the
-    // file is left as it was until the user moves or sizes the window.
     outer_ = frameGeometry();
-    storedPlace_ = outer_.topLeft();
-    storedSize_ = outer_.size();
+    if (gadget_)
+        gadget_->settled({outer_.x(), outer_.y(), outer_.width(), outer_.height()});
 }
 
 void GadgetWindow::noteOuterChange() {
@@ -252,7 +279,7 @@ void GadgetWindow::noteOuterChange() {
     // frame it, a new theme) keeps the outer rectangle as it was, and is no user's doing.
     if (placed_ && !drag_.isDragging() && frameExtents() != appliedFrame_) {
         placement_ = {outer_.x(), outer_.y(), outer_.width(), outer_.height()};
-        settling_ = true;
+        startSettling();
         quietTicks_ = 0;
         settleClock_.start();
         settleTimer_->start();
@@ -285,20 +312,23 @@ void GadgetWindow::mouseReleaseEvent(QMouseEvent* event) {
 void GadgetWindow::closeEvent(QCloseEvent* event) {
     // Closing only hides the window: the program goes on in the tray.
     event->accept();
-    remindOfTray();
+    if (gadget_)
+        gadget_->closed();
 }
 
 void GadgetWindow::moveEvent(QMoveEvent* event) {
     QWidget::moveEvent(event);
     noteOuterChange();
-    storePlace();
+    if (gadget_)
+        gadget_->moved(frameGeometry().x(), frameGeometry().y());
 }
 
 void GadgetWindow::resizeEvent(QResizeEvent* event) {
     QWidget::resizeEvent(event);
     layoutRows();
     noteOuterChange();
-    storeSize();
+    if (gadget_)
+        gadget_->resized(frameGeometry().width(), frameGeometry().height());
 }
 
 void GadgetWindow::showEvent(QShowEvent* event) {
@@ -317,5 +347,5 @@ void GadgetWindow::hideEvent(QHideEvent* event) {
     // Unmapping and mapping again lets the window manager frame and place the window anew;
     // it comes back where it was, and nothing of that is stored.
     placement_ = {outer_.x(), outer_.y(), outer_.width(), outer_.height()};
-    settling_ = true;
+    startSettling();
 }

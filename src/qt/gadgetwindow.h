@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/gadgetview.h"
 #include "ui/windowrules.h"
 
 #include <QColor>
@@ -8,23 +9,27 @@
 #include <QRect>
 #include <QWidget>
 #include <cstdint>
-#include <optional>
+#include <string>
 #include <vector>
 
-struct AppState;
+class Gadget;
 
 class QMenu;
 class QSystemTrayIcon;
 class QTimer;
 
 // The gadget window: a small resizable tool window that floats on the desktop, holds one
-// row per drive, is dragged by pressing anywhere on it and only hides when closed.
-class GadgetWindow : public QWidget {
+// row per drive, is dragged by pressing anywhere on it and only hides when closed. It settles
+// where the window manager lets it and tells its core (Gadget) what the user does.
+class GadgetWindow : public QWidget, public GadgetView {
     Q_OBJECT
 
 public:
-    explicit GadgetWindow(AppState& state, QWidget* parent = nullptr);
+    explicit GadgetWindow(QWidget* parent = nullptr);
     ~GadgetWindow() override;
+
+    // The core that hears of moves, sizes, closing and right presses; none, nothing is told.
+    void setGadget(Gadget* gadget) { gadget_ = gadget; }
 
     // Design pixels at 96 per inch to this screen's pixels.
     int scaleDimension(int x) const;
@@ -53,7 +58,21 @@ public:
 
     // Layered-window opacity, 0 transparent to 255 opaque.
     int opacity() const { return opacity_; }
-    void setOpacity(int alpha);
+
+    // GadgetView
+    void setCaption(const std::string& caption) override;
+    void setBackgroundColor(std::uint32_t color) override { setColor(color); }
+    void setTextColor(std::uint32_t color) override { setFontColor(color); }
+    void setFontSpec(const FontSpec& font) override;
+    void setOpacity(int alpha) override;
+    ScreenBox screenSize() const override;
+    void showWindow() override { show(); }
+    void bringBack() override;
+    void keepOnTop(bool topmost) override;
+    bool hasTray() const override;
+    void showBalloon(const std::string& title, const std::string& text) override;
+    void openMenu() override;
+    void endProgram() override;
 
     const DragRule& drag() const { return drag_; }
 
@@ -62,15 +81,12 @@ public:
     // again whenever the frame changes until the window has settled; nothing that happens
     // meanwhile (framing, placing, configure events) is stored. A window shown again after
     // hiding settles the same way where it was.
-    void placeOuter(const OuterPlacement& placement);
+    void placeOuter(const OuterPlacement& placement) override;
     bool isSettling() const { return settling_; }
 
     void handleMousePress(QWidget* sender, Qt::MouseButton button, QPoint local);
     void handleMouseMove(QWidget* sender, QPoint local);
     void handleMouseRelease(QWidget* sender, Qt::MouseButton button, QPoint local);
-    void remindOfTray();
-    void storeSize();
-    void storePlace();
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -91,8 +107,9 @@ private:
     void watchSettling();
     void finishSettling();
     void noteOuterChange();
+    void startSettling();
 
-    AppState& state_;
+    Gadget* gadget_ = nullptr;
     QMenu* commandMenu_ = nullptr;
     QSystemTrayIcon* trayIcon_ = nullptr;
     DragRule drag_;

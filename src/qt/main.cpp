@@ -1,6 +1,5 @@
 #include "app/commandline.h"
 #include "app/startuprules.h"
-#include "online/updatecheck.h"
 #include "platform/clock.h"
 #include "platform/display.h"
 #include "platform/filesystem.h"
@@ -15,13 +14,10 @@
 #include "qt/appcontroller.h"
 #include "qt/application.h"
 #include "qt/pictures.h"
-#include "settings/appstate.h"
 #include "ui/windowrules.h"
 
 #include <algorithm>
-#include <chrono>
 #include <cstdio>
-#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -58,18 +54,14 @@ int main(int argc, char** argv) {
     app.setApplicationName(kApplicationTitle);
     app.setWindowIcon(programIcon());
 
-    AppState state;
-    AppController controller(state, {platform::fileSystem(), platform::profileStore(),
-                                     platform::versionResource(), platform::volumes(),
-                                     platform::locale(), platform::shell(), platform::httpClient(),
-                                     platform::systemInfo(), platform::clock()});
+    AppController controller({platform::fileSystem(), platform::profileStore(),
+                              platform::versionResource(), platform::volumes(), platform::locale(),
+                              platform::shell(), platform::httpClient(), platform::systemInfo(),
+                              platform::clock()});
     const int code = app.exec();
     // "Exit" may come while the update check waits on the service. Its request is given up,
-    // which ends the helper that posts it, and the worker finishes before anything it uses is
-    // destroyed. One that does not finish in time must not see that happen: the process then
-    // ends without destroying anything more.
+    // which ends the helper that posts it at once; the controller then waits for the check's
+    // worker before anything it uses is destroyed.
     platform::httpClient().abandonRequests();
-    if (!UpdateCheck::waitForWorkers(std::chrono::seconds(1)))
-        std::_Exit(code);
     return code;
 }

@@ -1,16 +1,18 @@
 #pragma once
 
+#include "tray/trayview.h"
+
 #include <QObject>
 #include <memory>
+#include <string>
 #include <vector>
 
-struct AppState;
-class GadgetLook;
 class QAction;
 class QMenu;
 class QSystemTrayIcon;
 class QWidget;
 class SettingsWindow;
+class TrayCommands;
 
 namespace platform {
 class FileSystem;
@@ -28,17 +30,17 @@ struct TrayServices {
 
 // The tray icon and its command menu: show the gadget, settings, stay on top, update
 // notifications, online help, feedback, about and exit. A left click on the icon shows the
-// gadget; the menu opens on a right click, on the icon or on the gadget.
-class TrayMenu : public QObject {
+// gadget; the menu opens on a right click, on the icon or on the gadget. What each item does
+// is TrayCommands' to decide.
+class TrayMenu : public QObject, public TrayView, public TrayFace {
     Q_OBJECT
 
 public:
-    TrayMenu(AppState& state, const TrayServices& services, QObject* parent = nullptr);
+    explicit TrayMenu(const TrayServices& services, QObject* parent = nullptr);
     ~TrayMenu() override;
 
-    // The gadget the commands show and keep on top, and what the settings window changes on
-    // it. Until start-up has made it, the commands that need it do nothing.
-    void setGadget(QWidget* gadget, GadgetLook* look);
+    // Where the items go; none, they do nothing.
+    void setCommands(TrayCommands* commands) { commands_ = commands; }
 
     QSystemTrayIcon* trayIcon() const { return trayIcon_; }
     QMenu* commandMenu() const { return commandMenu_.get(); }
@@ -53,13 +55,19 @@ public:
     QAction* lowerSeparator() const { return lowerSeparator_; }
     QAction* exitAction() const { return exitAction_; }
 
-    // The stored "Stay On Top" choice at start: marks the item and keeps the gadget on top,
-    // writing nothing.
-    void restoreStayOnTop();
-    // Once this run's update check has ended and its state exists: "Update Notifications"
-    // works from now on, checked as that state says.
-    void enableUpdateNotifications(bool checked);
+    // TrayView
+    void setStayOnTopChecked(bool checked) override;
+    void setUpdateNotificationsChecked(bool checked) override;
+    void setUpdateNotificationsEnabled(bool enabled) override;
+    // TrayFace
+    void openSettings(GadgetLook& look, Settings& settings,
+                      const ProgramIdentity& identity) override;
+    void openFeedback(const ProgramIdentity& identity) override;
+    void openAbout(const ProgramIdentity& identity, const std::string& makerHost,
+                   const std::string& exeFolder) override;
+    void exitProgram() override;
 
+    // The items, as a click on them does them.
     void showGadget();
     void openSettings();
     void toggleStayOnTop();
@@ -67,7 +75,7 @@ public:
     void openHelp();
     void openFeedback();
     void openAbout();
-    void exitProgram();
+    void exitFromMenu();
 
     // The settings windows opened so far; each stays until the program ends.
     const std::vector<std::unique_ptr<SettingsWindow>>& settingsWindows() const {
@@ -76,13 +84,9 @@ public:
 
 private:
     void createMenu();
-    // Topmost or not, without moving, resizing or activating the gadget.
-    void keepGadgetOnTop(bool topmost);
 
-    AppState& state_;
     TrayServices services_;
-    QWidget* gadget_ = nullptr;
-    GadgetLook* look_ = nullptr;
+    TrayCommands* commands_ = nullptr;
     // A menu has no parent object but a widget; this one belongs to the tray menu.
     std::unique_ptr<QMenu> commandMenu_;
     QSystemTrayIcon* trayIcon_ = nullptr;

@@ -247,9 +247,11 @@ TEST_F(Rows, ASilentVolumeIsFadedWithItsLastFiguresAndTheTime) {
     volumes.facts["/data"].free = 10 * kGB;
     volumes.release("/data");
     rows.refresh();
-    // Its answer to the question it owed may come only with the next round.
-    if (view.row("/data").faded)
+    // The thread it hung on answers once it has woken; the rows see that at a later round.
+    for (int i = 0; i < 100 && view.row("/data").faded; ++i) {
+        std::this_thread::sleep_for(10ms);
         rows.refresh();
+    }
     EXPECT_FALSE(view.row("/data").faded);
     EXPECT_EQ(view.row("/data").silentSince, "");
     EXPECT_EQ(view.row("/data").percent, 90);

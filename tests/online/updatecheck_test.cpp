@@ -15,9 +15,12 @@
 #include <QDate>
 #include <QLocale>
 #include <chrono>
+#include <condition_variable>
 #include <filesystem>
 #include <gtest/gtest.h>
+#include <mutex>
 #include <random>
+#include <thread>
 
 namespace {
 
@@ -125,7 +128,7 @@ struct UpdateCheckTest : public ::testing::Test {
         UpdateCheck checker({appCaption, "2.0", stateFile, address, shortDate},
                             {http, *system, clock, platform::profileStore()}, result);
         checker.execute();
-        EXPECT_TRUE(result->checkDone.load(std::memory_order_acquire));
+        EXPECT_EQ(result->failed, checker.failed());
         return {result, checker.failed()};
     }
     Outcome check(const LocalService& service) {
@@ -414,20 +417,72 @@ TEST_F(UpdateCheckTest, WithoutAStateOfItsOwnTheCheckStillAsks) {
     EXPECT_EQ(howmanySent(service), (Rows{{"1"}, {"1"}}));
 }
 
-TEST_F(UpdateCheckTest, TheWorkerPublishesItsResultWithTheFinishedFlag) {
+TEST_F(UpdateCheckTest, TheWorkerHandsItsResultOverOnceFromItsOwnThread) {
     LocalService service;
     const auto http = platform::createHttpClient(service.caFile());
-    auto result = std::make_shared<CheckResult>();
-    UpdateCheck::start(
+    std::mutex mutex;
+    std::condition_variable handedOver;
+    std::vector<std::shared_ptr<CheckResult>> results;
+    std::thread::id doneOn;
+    UpdateCheckWorker worker;
+    EXPECT_FALSE(worker.started());
+    worker.start(
         {appCaption, "2.0", stateFile, service.httpsAddress() + "/php/check2.php", shortDate},
-        {*http, *system, clock, platform::profileStore()}, result);
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
-    while (!result->checkDone.load(std::memory_order_acquire) &&
-           std::chrono::steady_clock::now() < deadline)
-        std::this_thread::sleep_for(std::chrono::milliseconds(5));
-    ASSERT_TRUE(result->checkDone.load(std::memory_order_acquire));
-    EXPECT_TRUE(result->updateAvailable);
-    EXPECT_EQ(result->serverVersion, "2.1");
+        {*http, *system, clock, platform::profileStore()},
+        [&](std::shared_ptr<CheckResult> result) {
+            const std::lock_guard lock(mutex);
+            results.push_back(std::move(result));
+            doneOn = std::this_thread::get_id();
+            handedOver.notify_all();
+        });
+    EXPECT_TRUE(worker.started());
+    std::unique_lock lock(mutex);
+    ASSERT_TRUE(
+        handedOver.wait_for(lock, std::chrono::seconds(30), [&] { return !results.empty(); }));
+    EXPECT_NE(doneOn, std::this_thread::get_id());
+    EXPECT_TRUE(results[0]->updateAvailable);
+    EXPECT_FALSE(results[0]->failed);
+    EXPECT_EQ(results[0]->serverVersion, "2.1");
+    ASSERT_TRUE(results[0]->updateState);
+    EXPECT_EQ(storedShowUpdate(*results[0]->updateState), 1);
+    lock.unlock();
+    EXPECT_THROW(worker.start({}, {*http, *system, clock, platform::profileStore()}, {}),
+                 std::logic_error);
+}
+
+// The end of the program: a check that waits on a service that never answers ends as soon as
+// its requests are given up, and still hands over a failed result.
+TEST_F(UpdateCheckTest, GivingUpTheRequestsEndsTheWorkerAtOnce) {
+    // Connections wait in its backlog, never accepted, never answered.
+    const int silent = loopback::listeningSocket(8);
+    const std::string address =
+        "127.0.0.1:" + std::to_string(loopback::portOf(silent)) + "/php/check2.php";
+    const auto http = platform::createHttpClient("");
+    std::shared_ptr<CheckResult> handed;
+    {
+        UpdateCheckWorker worker;
+        worker.start({appCaption, "2.0", stateFile, address, shortDate},
+                     {*http, *system, clock, platform::profileStore()},
+                     [&](std::shared_ptr<CheckResult> result) { handed = std::move(result); });
+        // Most likely while the request waits; before it, the request fails at once all the same.
+        std::this_thread::sleep_for(std::chrono::milliseconds(300));
+        http->abandonRequests();
+    }
+    ::close(silent);
+    ASSERT_TRUE(handed);
+    EXPECT_TRUE(handed->failed);
+    EXPECT_FALSE(handed->updateAvailable);
+}
+
+TEST(ShowUpdate, IsStoredInTheChecksState) {
+    TempDir dir;
+    SettingsFile state(dir.path() + "/state.ini", platform::profileStore());
+    EXPECT_EQ(storedShowUpdate(state), 1);
+    storeShowUpdate(state, false);
+    EXPECT_EQ(state.readString("Settings", "ShowUpdate", ""), "0");
+    EXPECT_EQ(storedShowUpdate(state), 0);
+    storeShowUpdate(state, true);
+    EXPECT_EQ(storedShowUpdate(state), 1);
 }
 
 TEST(ScrambleText, RoundTripsEveryUtf8Text) {

@@ -46,7 +46,7 @@ private slots:
         typicalMachine(p.volumes);
         p.start();
 
-        QCOMPARE(p.controller->rows().count(), 2);
+        QCOMPARE(p.controller->rowsView().count(), 2);
         QCOMPARE(p.controller->rows().lastDriveCount(), 3);
         QCOMPARE(row(p, 0)->driveRoot(), std::string("/data"));
         QCOMPARE(row(p, 1)->driveRoot(), std::string("/"));
@@ -86,14 +86,14 @@ private slots:
         p.volumes.add("/media/usb", {16 * kGB, 15 * kGB, "STICK", true});
         p.controller->refreshDrives();
         QCOMPARE(rebuilt.count(), 1);
-        QCOMPARE(p.controller->rows().count(), 3);
+        QCOMPARE(p.controller->rowsView().count(), 3);
         QCOMPARE(row(p, 0)->driveRoot(), std::string("/media/usb"));
         QCOMPARE(p.controller->gadget()->height(), p.dim(150));
         QCOMPARE(row(p, 0)->gauge()->progress(), 6);
 
         p.volumes.roots.pop_back();
         p.controller->refreshDrives();
-        QCOMPARE(p.controller->rows().count(), 2);
+        QCOMPARE(p.controller->rowsView().count(), 2);
         QCOMPARE(p.controller->gadget()->height(), p.dim(100));
     }
 
@@ -113,7 +113,7 @@ private slots:
         p.controller->refreshDrives();
 
         QCOMPARE(row(p, 0), dataRow);
-        QCOMPARE(p.controller->rows().count(), 2);
+        QCOMPARE(p.controller->rowsView().count(), 2);
         QCOMPARE(p.volumes.labelQueries, labelQueries);
         // The drive that stopped answering drops to 0 and keeps its last hover text.
         QCOMPARE(dataRow->gauge()->progress(), 0);
@@ -123,12 +123,12 @@ private slots:
     void noDriveListedLeavesTheWindowAsItIsAndNoneReadyEmptiesIt() {
         Program p;
         p.start();
-        QCOMPARE(p.controller->rows().count(), 0);
+        QCOMPARE(p.controller->rowsView().count(), 0);
         QCOMPARE(p.controller->gadget()->height(), p.dim(62));
 
         p.volumes.add("/media/cdrom", {0, 0, "", false});
         p.controller->refreshDrives();
-        QCOMPARE(p.controller->rows().count(), 0);
+        QCOMPARE(p.controller->rowsView().count(), 0);
         QCOMPARE(p.controller->gadget()->height(), 0);
     }
 
@@ -188,14 +188,14 @@ private slots:
         Program p;
         typicalMachine(p.volumes);
         p.start();
-        QVERIFY(p.state.savePlacement);
+        QVERIFY(p.look().storesPlacement());
         // Once the window has settled where start-up put it, a size change is the user's.
         QTRY_VERIFY(!p.controller->gadget()->isSettling());
         p.volumes.add("/media/usb", {kGB, 0, "", true});
         p.controller->refreshDrives();
-        QCOMPARE(p.state.settingsFile->readString("Settings", "Height", ""),
+        QCOMPARE(p.settings().file().readString("Settings", "Height", ""),
                  std::to_string(p.controller->gadget()->frameGeometry().height()));
-        QCOMPARE(p.state.settingsFile->readString("Settings", "Width", ""),
+        QCOMPARE(p.settings().file().readString("Settings", "Width", ""),
                  std::to_string(p.controller->gadget()->frameGeometry().width()));
     }
 
@@ -312,7 +312,7 @@ private slots:
         QCOMPARE(long1->driveLabel()->text(), deep);
         QVERIFY(long1->hoverText().startsWith("Used Size: "));
 
-        p.controller->setTextLook({"DejaVu Sans", 22, {}}, 0x000000);
+        p.look().setTextLook({"DejaVu Sans", 22, {}}, 0x000000);
         QVERIFY(long1->isShortened() && labelFits(long1));
         QVERIFY(long1->hoverText().startsWith(deep + "\r"));
     }

@@ -1,6 +1,8 @@
+#include "app/gadget.h"
 #include "platform/profilestore.h"
+#include "platform/volumes.h"
 #include "qt/gadgetwindow.h"
-#include "settings/appstate.h"
+#include "settings/settings.h"
 #include "widgettest.h"
 
 #include <QLabel>
@@ -25,6 +27,16 @@ private:
     std::string message_;
 };
 
+// The rows are not this test's business.
+struct NoRows : public GadgetRows {
+    void rebuild() override {}
+    void refresh() override {}
+    void setGaugeColors(const GaugeColors&) override {}
+    void setWarnings(const WarningLimits&) override {}
+    void setVolumeChoice(const VolumeChoice&) override {}
+    void setLabelLook(const FontSpec&, std::uint32_t) override {}
+};
+
 } // namespace
 
 class GadgetWindowTest : public QObject {
@@ -32,12 +44,20 @@ class GadgetWindowTest : public QObject {
 
 private:
     QTemporaryDir dir_;
-    std::unique_ptr<AppState> state_;
+    NoRows rows_;
+    std::unique_ptr<SettingsFile> file_;
+    std::unique_ptr<Settings> settings_;
     std::unique_ptr<GadgetWindow> gadget_;
+    std::unique_ptr<Gadget> core_;
 
     QString settingsPath() const { return dir_.filePath("settings.ini"); }
     std::string stored(const char* key) const {
-        return state_->settingsFile->readString("Settings", key, "<absent>");
+        return file_->readString("Settings", key, "<absent>");
+    }
+    void useSettingsFile(const QString& path) {
+        file_ = std::make_unique<SettingsFile>(path.toStdString(), platform::profileStore());
+        settings_ = std::make_unique<Settings>(*file_);
+        core_->setSettings(settings_.get());
     }
     void showAt(int x, int y) {
         gadget_->move(x, y);
@@ -49,13 +69,17 @@ private:
 private slots:
     void init() {
         QFile::remove(settingsPath());
-        state_ = std::make_unique<AppState>();
-        state_->identity.appCaption = "OMBRANE - Volumetta";
-        state_->settingsFile =
-            std::make_unique<SettingsFile>(settingsPath().toStdString(), platform::profileStore());
-        gadget_ = std::make_unique<GadgetWindow>(*state_);
+        gadget_ = std::make_unique<GadgetWindow>();
+        core_ = std::make_unique<Gadget>(*gadget_, rows_, platform::volumes());
+        gadget_->setGadget(core_.get());
+        core_->setCaption("OMBRANE - Volumetta");
+        useSettingsFile(settingsPath());
     }
-    void cleanup() { gadget_.reset(); }
+    void cleanup() {
+        gadget_.reset();
+        core_.reset();
+        runningApplication()->clearTerminated();
+    }
 
     void designSizeCaptionAndLook() {
         QCOMPARE(gadget_->windowTitle(), QString("OMBRANE - Volumetta"));
@@ -170,7 +194,7 @@ private slots:
     }
 
     void aPlacedWindowSettlesWithoutWritingAndComesBackWhereItWas() {
-        state_->savePlacement = true;
+        core_->startStoringPlacement();
         gadget_->placeOuter({100, 120, 400, 300});
         QVERIFY(gadget_->isSettling());
         gadget_->show();
@@ -219,7 +243,7 @@ private slots:
         QTest::qWait(50);
         QVERIFY(!QFile::exists(settingsPath()));
 
-        state_->savePlacement = true;
+        core_->startStoringPlacement();
         gadget_->move(160, 170);
         QTRY_COMPARE(stored("Left"), std::string("160"));
         QCOMPARE(stored("Top"), std::string("170"));
@@ -227,7 +251,7 @@ private slots:
         QTRY_COMPARE(stored("Width"), std::to_string(gadget_->frameGeometry().width()));
         QCOMPARE(stored("Height"), std::to_string(gadget_->frameGeometry().height()));
 
-        state_->savePlacement = false;
+        core_->stopStoringPlacement();
         gadget_->move(0, 0);
         QTest::qWait(50);
         QCOMPARE(stored("Left"), std::string("160"));
@@ -235,10 +259,9 @@ private slots:
 
     void aFailedWriteIsReportedOnceAndTheWindowKeepsItsPlace() {
         MessageBoxRecorder boxes;
-        state_->settingsFile = std::make_unique<SettingsFile>(
-            dir_.filePath("missing/settings.ini").toStdString(), platform::profileStore());
+        useSettingsFile(dir_.filePath("missing/settings.ini"));
         showAt(100, 100);
-        state_->savePlacement = true;
+        core_->startStoringPlacement();
         gadget_->move(130, 140);
         QTRY_COMPARE(boxes.shown.size(), std::size_t{1});
         QCOMPARE(boxes.shown[0].title, QString("Volumetta"));

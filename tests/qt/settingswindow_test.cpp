@@ -53,8 +53,8 @@ class SettingsWindowTest : public QObject {
 private:
     std::unique_ptr<Program> program_;
     std::unique_ptr<SettingsWindow> open() {
-        return std::make_unique<SettingsWindow>(*program_->controller, *program_->state.settings,
-                                                program_->state.identity, program_->files,
+        return std::make_unique<SettingsWindow>(program_->look(), program_->settings(),
+                                                program_->identity(), program_->files,
                                                 program_->shell);
     }
 
@@ -166,11 +166,11 @@ private slots:
         const QByteArray text = program_->settingsText();
         QCOMPARE(text, QByteArray("[Settings]\nTextcolor=clRed\nFontname=DejaVu Sans\n"
                                   "Fontsize=12\nFontstyle=7\n"));
-        QCOMPARE(program_->state.fontStyle, 7);
+        QCOMPARE(fontStyleCode(program_->look().font().styles), 7);
         QCOMPARE(program_->gadget().font().family(), QString("DejaVu Sans"));
         QCOMPARE(program_->gadget().fontSize(), 12);
         QCOMPARE(program_->gadget().fontColor(), 0x0000FFu);
-        for (int slot = 0; slot < program_->controller->rows().count(); ++slot) {
+        for (int slot = 0; slot < program_->controller->rowsView().count(); ++slot) {
             QLabel* label =
                 program_->controller->rowsView().at(static_cast<std::size_t>(slot))->driveLabel();
             QCOMPARE(label->font(), program_->gadget().font());
@@ -204,12 +204,12 @@ private slots:
 
         window->editGaugeBackColor();
         QCOMPARE(green.asked.back(), QColor(Qt::white));
-        QCOMPARE(program_->state.gaugeBackColor, 0x00FF00u);
+        QCOMPARE(program_->look().gaugeColors().back, 0x00FF00u);
         QCOMPARE(program_->stored("GaugeBackColor"), std::string("clLime"));
         window->editGaugeForeColor();
         QCOMPARE(green.asked.back(), QColor(68, 102, 163));
         QCOMPARE(program_->stored("GaugeForeColor"), std::string("clLime"));
-        for (int slot = 0; slot < program_->controller->rows().count(); ++slot) {
+        for (int slot = 0; slot < program_->controller->rowsView().count(); ++slot) {
             BarGauge* gauge =
                 program_->controller->rowsView().at(static_cast<std::size_t>(slot))->gauge();
             QCOMPARE(gauge->backColor(), QColor(0, 255, 0));
@@ -222,7 +222,7 @@ private slots:
         program_->writeSettings("[Settings]\r\nWarnPercentUsed=80\r\n");
         program_->start();
         auto bar = [&](const char* root) {
-            for (int slot = 0; slot < program_->controller->rows().count(); ++slot) {
+            for (int slot = 0; slot < program_->controller->rowsView().count(); ++slot) {
                 DriveRow* row = program_->controller->rowsView().at(static_cast<std::size_t>(slot));
                 if (row->driveRoot() == root)
                     return row->gauge()->foreColor();
@@ -272,9 +272,9 @@ private slots:
         program_->start();
         AutostartRecord autostart;
         autostart.on = true;
-        auto window = std::make_unique<SettingsWindow>(
-            *program_->controller, *program_->state.settings, program_->state.identity,
-            program_->files, program_->shell, autostart);
+        auto window = std::make_unique<SettingsWindow>(program_->look(), program_->settings(),
+                                                       program_->identity(), program_->files,
+                                                       program_->shell, autostart);
         QVERIFY(window->autostartBox()->isChecked());
         QCOMPARE(window->autostartBox()->text(), QString("Start with the desktop"));
         window->autostartBox()->setChecked(false);
@@ -321,7 +321,7 @@ private slots:
         QCOMPARE(boxes.shown[0].text, QString("Restart Application?"));
         QCOMPARE(boxes.shown[0].buttons, QMessageBox::Yes | QMessageBox::No);
         QVERIFY(QFile::exists(program_->settingsPath()));
-        QVERIFY(program_->state.savePlacement);
+        QVERIFY(program_->look().storesPlacement());
         QVERIFY(program_->shell.started.empty());
         QVERIFY(!runningApplication()->terminated());
     }
@@ -334,7 +334,7 @@ private slots:
         window->resetToDefaults();
         messagebox::setResponder({});
         QVERIFY(!QFile::exists(program_->settingsPath()));
-        QVERIFY(!program_->state.savePlacement);
+        QVERIFY(!program_->look().storesPlacement());
         QCOMPARE(program_->shell.started,
                  std::vector<std::string>{program_->files.executablePath()});
         QVERIFY(runningApplication()->terminated());

@@ -34,9 +34,8 @@ private slots:
         MessageBoxRecorder boxes;
         p.start();
         QVERIFY(boxes.shown.empty());
-        QCOMPARE(p.state.gaugeBackColor, 0x00FFFFu);
-        QCOMPARE(p.state.gaugeForeColor, 0xFF0000u);
-        QCOMPARE(p.state.fontStyle, 5);
+        QCOMPARE(p.look().gaugeColors(), (GaugeColors{0x00FFFFu, 0xFF0000u}));
+        QCOMPARE(fontStyleCode(p.look().font().styles), 5);
         GadgetWindow& g = p.gadget();
         QCOMPARE(g.fontColor(), 0x0000FFu);
         QCOMPARE(g.palette().color(QPalette::WindowText), QColor(Qt::red));
@@ -101,7 +100,7 @@ private slots:
         QCOMPARE(p.controller->rows().count(), 0);
         QVERIFY(!p.gadget().isVisible());
         QCOMPARE(p.gadget().frameGeometry().topLeft(), QPoint(0, 0));
-        QVERIFY(!p.state.savePlacement);
+        QVERIFY(!p.look().storesPlacement());
         // The refresh timer builds the rows at its next tick, and the file is left alone.
         const QByteArray before = p.settingsText();
         p.controller->refreshDrives();

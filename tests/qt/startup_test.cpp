@@ -12,7 +12,6 @@
 #include "qt/appcontroller.h"
 #include "qt/gadgetwindow.h"
 #include "qt/traymenu.h"
-#include "settings/appstate.h"
 #include "widgettest.h"
 
 #include <QGuiApplication>
@@ -43,25 +42,25 @@ private slots:
         ExecutableIn files(dir.path().toStdString());
         BuiltRecord record;
         MessageBoxRecorder boxes;
-        AppState state;
-        AppController controller(state,
-                                 {files, platform::profileStore(), record, platform::volumes(),
+        AppController controller({files, platform::profileStore(), record, platform::volumes(),
                                   platform::locale(), platform::shell(), fixtures::noNetwork(),
                                   platform::systemInfo(), platform::clock()});
+        const ProgramCore& program = controller.program();
 
         QVERIFY(boxes.shown.empty());
-        QCOMPARE(state.identity.companyName, std::string("OMBRANE"));
-        QCOMPARE(state.identity.productName, std::string("Volumetta"));
-        QCOMPARE(state.identity.appCaption, std::string("OMBRANE - Volumetta"));
-        QCOMPARE(state.identity.appVersion, std::string("2.0"));
-        QCOMPARE(state.identity.dataFolder, dir.path().toStdString() + "/");
-        QCOMPARE(state.settingsFile->fileName(), dir.filePath("settings.ini").toStdString());
+        QCOMPARE(program.identity().companyName, std::string("OMBRANE"));
+        QCOMPARE(program.identity().productName, std::string("Volumetta"));
+        QCOMPARE(program.identity().appCaption, std::string("OMBRANE - Volumetta"));
+        QCOMPARE(program.identity().appVersion, std::string("2.0"));
+        QCOMPARE(program.identity().dataFolder, dir.path().toStdString() + "/");
+        QCOMPARE(program.settings()->fileName(), dir.filePath("settings.ini").toStdString());
         QCOMPARE(controller.windowTitle(), QString("OMBRANE - Volumetta"));
         QVERIFY(!controller.isVisible());
         QCOMPARE(runningApplication()->hintHidePause(), 60000);
         QCOMPARE(controller.refreshTimer()->interval(), 1000);
         QVERIFY(controller.refreshTimer()->isActive());
         QCOMPARE(controller.updateCheckTimer()->interval(), 1000);
+        QVERIFY(controller.updateCheckTimer()->isSingleShot());
         QVERIFY(controller.updateCheckTimer()->isActive());
 
         QVERIFY(controller.gadget() && controller.gadget()->isVisible());
@@ -73,14 +72,14 @@ private slots:
         QCOMPARE(controller.gadget()->frameGeometry().y() +
                      controller.gadget()->frameGeometry().height(),
                  work.height());
-        QVERIFY(state.savePlacement);
+        QVERIFY(program.gadget()->storesPlacement());
         // Start-up itself writes nothing, settling included; the first move afterwards does.
         QTRY_VERIFY(!controller.gadget()->isSettling());
         QVERIFY(!QFile::exists(dir.filePath("settings.ini")));
         QVERIFY(!QFile::exists(dir.filePath("chk.tmp")));
         controller.gadget()->move(10, 20);
         QTRY_VERIFY(QFile::exists(dir.filePath("settings.ini")));
-        QCOMPARE(state.settingsFile->readString("Settings", "Left", ""), std::string("10"));
+        QCOMPARE(program.settings()->file().readString("Settings", "Left", ""), std::string("10"));
     }
 
     void aStartUpErrorIsReportedAndTheProgramRunsOn() {
@@ -88,19 +87,18 @@ private slots:
         ExecutableIn files(dir.path().toStdString());
         NoRecord record;
         MessageBoxRecorder boxes;
-        AppState state;
-        AppController controller(state,
-                                 {files, platform::profileStore(), record, platform::volumes(),
+        AppController controller({files, platform::profileStore(), record, platform::volumes(),
                                   platform::locale(), platform::shell(), fixtures::noNetwork(),
                                   platform::systemInfo(), platform::clock()});
+        const ProgramCore& program = controller.program();
 
         QCOMPARE(boxes.shown.size(), std::size_t{1});
         QCOMPARE(boxes.shown[0].title, QString("Volumetta"));
         QCOMPARE(boxes.shown[0].text,
                  QString("System Error.  Code: %1.\n%2.").arg(ENODATA).arg(strerror(ENODATA)));
         QVERIFY(controller.gadget() == nullptr);
-        QVERIFY(!state.savePlacement);
-        QVERIFY(state.settingsFile == nullptr);
+        QVERIFY(program.gadget() == nullptr);
+        QVERIFY(program.settings() == nullptr);
         QVERIFY(controller.refreshTimer()->isActive());
         QVERIFY(controller.tray().trayIcon() != nullptr);
     }

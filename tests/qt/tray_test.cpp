@@ -182,25 +182,23 @@ private slots:
 
     void updateNotificationsWritesThroughTheUpdateState() {
         program_->start();
-        program_->state.updateState = std::make_unique<SettingsFile>(
-            program_->dir.filePath("state.ini").toStdString(), platform::profileStore());
-        program_->controller->tray().updateNotificationsAction()->setEnabled(true);
+        SettingsFile state(program_->dir.filePath("state.ini").toStdString(),
+                           platform::profileStore());
+        program_->controller->program().tray().enableUpdateNotifications(true, &state);
+        QVERIFY(program_->controller->tray().updateNotificationsAction()->isEnabled());
         program_->controller->tray().updateNotificationsAction()->trigger();
         QVERIFY(!program_->controller->tray().updateNotificationsAction()->isChecked());
-        QCOMPARE(program_->state.updateState->readString("Settings", "ShowUpdate", ""),
-                 std::string("0"));
+        QCOMPARE(state.readString("Settings", "ShowUpdate", ""), std::string("0"));
         program_->controller->tray().updateNotificationsAction()->trigger();
-        QCOMPARE(program_->state.updateState->readString("Settings", "ShowUpdate", ""),
-                 std::string("1"));
+        QCOMPARE(state.readString("Settings", "ShowUpdate", ""), std::string("1"));
     }
 
     void updateNotificationsThatCannotBeStoredSayWhyAndKeepTheirMark() {
         program_->start();
         const QString path = program_->dir.filePath("gone/state.ini");
-        program_->state.updateState =
-            std::make_unique<SettingsFile>(path.toStdString(), platform::profileStore());
+        SettingsFile state(path.toStdString(), platform::profileStore());
+        program_->controller->program().tray().enableUpdateNotifications(true, &state);
         QAction* item = program_->controller->tray().updateNotificationsAction();
-        item->setEnabled(true);
         MessageBoxRecorder boxes;
         clickMenuItem(item);
         QTRY_COMPARE(boxes.shown.size(), std::size_t{1});

@@ -10,7 +10,6 @@
 #include "qt/traymenu.h"
 #include "qt/updatenotice.h"
 #include "servicerunner.h"
-#include "settings/appstate.h"
 #include "widgettest.h"
 
 #include <QAction>
@@ -31,7 +30,6 @@ private:
         fixtures::BuiltRecord record;
         fixtures::Locale locale;
         fixtures::Shell shell;
-        AppState state;
         std::unique_ptr<AppController> controller;
 
         std::string stateFile() const {
@@ -43,10 +41,9 @@ private:
     };
 
     void start(Run& run) const {
-        run.controller = std::make_unique<AppController>(
-            run.state, StartupServices{run.files, platform::profileStore(), run.record,
-                                       platform::volumes(), run.locale, run.shell, *http_,
-                                       platform::systemInfo(), platform::clock()});
+        run.controller = std::make_unique<AppController>(StartupServices{
+            run.files, platform::profileStore(), run.record, platform::volumes(), run.locale,
+            run.shell, *http_, platform::systemInfo(), platform::clock()});
     }
     std::size_t requests() const {
         return servicerunner::query(service_->database(), "SELECT id FROM checks").size();
@@ -66,10 +63,10 @@ private slots:
         AppController& controller = *run.controller;
         QVERIFY(!controller.tray().updateNotificationsAction()->isEnabled());
         QVERIFY(controller.tray().updateNotificationsAction()->isChecked());
-        QCOMPARE(controller.checkStarted(), 0);
+        QVERIFY(!controller.program().checkStarted());
 
         QTRY_VERIFY_WITH_TIMEOUT(controller.tray().updateNotificationsAction()->isEnabled(), 20000);
-        QCOMPARE(controller.checkStarted(), 1);
+        QVERIFY(controller.program().checkStarted());
         QVERIFY(!controller.updateCheckTimer()->isActive());
         QVERIFY(controller.tray().updateNotificationsAction()->isChecked());
         QCOMPARE(requests(), std::size_t{1});
@@ -82,8 +79,8 @@ private slots:
                  QString("Click to download Volumetta 2.1"));
 
         // The menu writes through the state the check opened.
-        QVERIFY(run.state.updateState);
-        QCOMPARE(run.state.updateState->fileName(), run.stateFile());
+        QVERIFY(controller.program().updateState());
+        QCOMPARE(controller.program().updateState()->fileName(), run.stateFile());
         controller.tray().updateNotificationsAction()->trigger();
         QVERIFY(!controller.tray().updateNotificationsAction()->isChecked());
         QCOMPARE(run.stored("ShowUpdate"), std::string("0"));

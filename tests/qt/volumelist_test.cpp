@@ -36,7 +36,6 @@ private:
     void start() {
         Program& p = *program_;
         p.controller = std::make_unique<AppController>(
-            p.state,
             StartupServices{p.files, platform::profileStore(), p.record, table_, p.locale, p.shell,
                             fixtures::noNetwork(), platform::systemInfo(), platform::clock()});
     }
@@ -76,8 +75,8 @@ private slots:
 
     void listsEveryMountWithItsTickAndReason() {
         start();
-        SettingsWindow window(*program_->controller, *program_->state.settings,
-                              program_->state.identity, program_->files, program_->shell);
+        SettingsWindow window(program_->look(), program_->settings(), program_->identity(),
+                              program_->files, program_->shell);
         QCOMPARE(window.volumesButton()->text(), QString("Volumes..."));
         VolumeList* list = openList(window);
         QVERIFY(list);
@@ -112,8 +111,8 @@ private slots:
         start();
         QCOMPARE(rows(), (std::vector<std::string>{"/", "/mnt/m2"}));
         const int rowCount = program_->controller->rows().count();
-        SettingsWindow window(*program_->controller, *program_->state.settings,
-                              program_->state.identity, program_->files, program_->shell);
+        SettingsWindow window(program_->look(), program_->settings(), program_->identity(),
+                              program_->files, program_->shell);
         QTreeWidget* mounts = openList(window)->mountList();
 
         toggle(mounts, 0); // clear "/"
@@ -134,7 +133,6 @@ private slots:
 
         // The next start comes up with the choice.
         program_->controller.reset();
-        program_->state = AppState();
         start();
         QCOMPARE(rows(), (std::vector<std::string>{"/", "/mnt/m2", "/snap/core/1"}));
     }
@@ -151,8 +149,8 @@ private slots:
         // A folder where the file should be: no write reaches it, not even root's.
         QVERIFY(QDir(program_->dir.path()).mkdir("settings.ini"));
         start();
-        SettingsWindow window(*program_->controller, *program_->state.settings,
-                              program_->state.identity, program_->files, program_->shell);
+        SettingsWindow window(program_->look(), program_->settings(), program_->identity(),
+                              program_->files, program_->shell);
         QTreeWidget* mounts = openList(window)->mountList();
         MessageBoxRecorder boxes;
         toggle(mounts, 1);

@@ -1,0 +1,114 @@
+#include "app/gadget.h"
+
+#include "settings/settings.h"
+#include "ui/colorvalues.h"
+
+Gadget::Gadget(GadgetView& view, GadgetRows& rows, const platform::Volumes& volumes)
+    : view_(view), rows_(rows), volumes_(volumes), textColor_(kWindowTextColor),
+      backgroundColor_(kButtonFaceColor) {}
+
+void Gadget::setCaption(const std::string& caption) {
+    caption_ = caption;
+    view_.setCaption(caption);
+}
+
+void Gadget::settled(const ScreenBox& outer) {
+    settling_ = false;
+    // Whatever the window manager made of the placement is where the window now is; the
+    // file is left as it was until the user moves or sizes the window.
+    storedPlace_ = {outer.x, outer.y};
+    storedSize_ = {outer.width, outer.height};
+}
+
+void Gadget::moved(int left, int top) {
+    if (!storing_ || !settings_ || settling_ || storedPlace_ == std::pair{left, top})
+        return;
+    settings_->write(setting::left, left);
+    settings_->write(setting::top, top);
+    storedPlace_ = {left, top};
+}
+
+void Gadget::resized(int width, int height) {
+    if (!storing_ || !settings_ || settling_ || storedSize_ == std::pair{width, height})
+        return;
+    settings_->write(setting::height, height);
+    settings_->write(setting::width, width);
+    storedSize_ = {width, height};
+}
+
+void Gadget::closed() {
+    // Without a notification area a hidden window could never be brought back, so closing
+    // it ends the program instead.
+    if (!view_.hasTray()) {
+        view_.endProgram();
+        return;
+    }
+    view_.showBalloon("Still Here", caption_);
+}
+
+void Gadget::menuAsked() {
+    view_.openMenu();
+}
+
+FontSpec Gadget::font() const {
+    FontSpec shown = font_;
+    if (shown.points <= 0)
+        shown.points = kDesignPoints;
+    return shown;
+}
+
+void Gadget::setFont(const FontSpec& font) {
+    font_ = font;
+    view_.setFontSpec(font_);
+}
+
+void Gadget::setTextColor(std::uint32_t color) {
+    textColor_ = color;
+    view_.setTextColor(color);
+}
+
+void Gadget::setTextLook(const FontSpec& font, std::uint32_t color) {
+    setFont(font);
+    setTextColor(color);
+    rows_.setLabelLook(font_, color);
+}
+
+void Gadget::setBackgroundColor(std::uint32_t color) {
+    backgroundColor_ = color;
+    view_.setBackgroundColor(color);
+}
+
+void Gadget::setOpacity(int alpha) {
+    opacity_ = alpha & 0xFF;
+    view_.setOpacity(opacity_);
+}
+
+void Gadget::setGaugeColors(const GaugeColors& colors) {
+    gaugeColors_ = colors;
+    rows_.setGaugeColors(colors);
+}
+
+void Gadget::setWarnings(const WarningLimits& limits) {
+    restoreWarnings(limits);
+    rows_.refresh();
+}
+
+void Gadget::setVolumeChoice(const VolumeChoice& choice) {
+    restoreVolumeChoice(choice);
+    rows_.refresh();
+}
+
+void Gadget::restoreWarnings(const WarningLimits& limits) {
+    warnings_ = limits;
+    rows_.setWarnings(limits);
+}
+
+void Gadget::restoreVolumeChoice(const VolumeChoice& choice) {
+    volumeChoice_ = choice;
+    rows_.setVolumeChoice(choice);
+}
+
+void Gadget::placeOuter(const OuterPlacement& placement) {
+    settling_ = true;
+    view_.placeOuter(placement);
+}

@@ -1,0 +1,58 @@
+#pragma once
+
+#include "settings/gadgetlook.h"
+#include "ui/windowrules.h"
+
+#include <cstdint>
+#include <string>
+
+// The gadget window as the core sees it. The face draws it, settles it where the window
+// manager lets it (frame, timers and quirks are the face's), and tells the core what the
+// user does: Gadget's settlingStarted, settled, moved, resized, closed and menuAsked.
+class GadgetView {
+public:
+    virtual ~GadgetView() = default;
+
+    virtual void setCaption(const std::string& caption) = 0;
+    // Colours in the settings file's layout; system colours stay system colours.
+    virtual void setBackgroundColor(std::uint32_t color) = 0;
+    virtual void setTextColor(std::uint32_t color) = 0;
+    // Points of 0 or less are the design size.
+    virtual void setFontSpec(const FontSpec& font) = 0;
+    // 0 transparent to 255 opaque.
+    virtual void setOpacity(int alpha) = 0;
+    // The primary screen's size, in screen pixels.
+    virtual ScreenBox screenSize() const = 0;
+    // The outer place and size, frame included; the view settles the window there.
+    virtual void placeOuter(const OuterPlacement& placement) = 0;
+    virtual void showWindow() = 0;
+    // Shown, in front and active.
+    virtual void bringBack() = 0;
+    // Topmost or not, without moving, resizing or activating the window.
+    virtual void keepOnTop(bool topmost) = 0;
+    // Whether a hidden window can be brought back: the desktop has a notification area
+    // for the tray icon, or the window has no tray icon to remind of.
+    virtual bool hasTray() const = 0;
+    // A balloon from the tray icon.
+    virtual void showBalloon(const std::string& title, const std::string& text) = 0;
+    // The tray icon's command menu at the pointer.
+    virtual void openMenu() = 0;
+    virtual void endProgram() = 0;
+};
+
+// What the gadget does to its drive rows: the face hands the rows to the core and shows their
+// labels in the gadget's font.
+class GadgetRows {
+public:
+    virtual ~GadgetRows() = default;
+
+    // Lists the drives and builds one row per ready drive.
+    virtual void rebuild() = 0;
+    // Lists the drives, rebuilds when their number changed, and brings every row up to date.
+    virtual void refresh() = 0;
+    virtual void setGaugeColors(const GaugeColors& colors) = 0;
+    virtual void setWarnings(const WarningLimits& limits) = 0;
+    virtual void setVolumeChoice(const VolumeChoice& choice) = 0;
+    // Every row's drive label in the gadget's font and this colour.
+    virtual void setLabelLook(const FontSpec& font, std::uint32_t color) = 0;
+};

@@ -1,0 +1,136 @@
+// The gadget's storing rules, closing and right press, and its look as the settings window
+// changes it, through a fake window.
+
+#include "app/gadget.h"
+#include "fakeface.h"
+#include "platform/profilestore.h"
+#include "platform/volumes.h"
+#include "settings/settings.h"
+
+#include <fstream>
+#include <gtest/gtest.h>
+
+namespace {
+
+using fakeface::TempDir;
+
+struct GadgetTest : public ::testing::Test {
+    TempDir dir;
+    std::string path = dir.path() + "/settings.ini";
+    SettingsFile file{path, platform::profileStore()};
+    Settings settings{file};
+    fakeface::Log log;
+    fakeface::GadgetWindow window{log};
+    fakeface::Rows rows{log};
+    Gadget gadget{window, rows, platform::volumes()};
+
+    GadgetTest() { gadget.setSettings(&settings); }
+    std::string stored(const char* key) const {
+        return platform::profileStore().readString(path, "Settings", key, "<absent>");
+    }
+};
+
+TEST_F(GadgetTest, MovesAndSizesAreStoredOnlyWhileStoringAndNotSettling) {
+    gadget.moved(10, 20);
+    gadget.resized(300, 90);
+    EXPECT_EQ(stored("Left"), "<absent>");
+
+    gadget.startStoringPlacement();
+    gadget.placeOuter({});
+    EXPECT_TRUE(gadget.isSettling());
+    EXPECT_TRUE(log.has("place"));
+    // The window manager's framing and placing are nobody's choice.
+    gadget.moved(30, 40);
+    gadget.resized(310, 95);
+    EXPECT_EQ(stored("Left"), "<absent>");
+    EXPECT_EQ(stored("Width"), "<absent>");
+
+    gadget.settled({30, 40, 310, 95});
+    EXPECT_FALSE(gadget.isSettling());
+    // Where it settled is no change.
+    gadget.moved(30, 40);
+    gadget.resized(310, 95);
+    EXPECT_EQ(stored("Left"), "<absent>");
+    EXPECT_EQ(stored("Height"), "<absent>");
+
+    gadget.moved(50, -60);
+    EXPECT_EQ(stored("Left"), "50");
+    EXPECT_EQ(stored("Top"), "-60");
+    gadget.resized(320, 100);
+    EXPECT_EQ(stored("Width"), "320");
+    EXPECT_EQ(stored("Height"), "100");
+
+    // Hidden and shown again, it settles anew; nothing of that is stored.
+    gadget.settlingStarted();
+    gadget.moved(70, 80);
+    EXPECT_EQ(stored("Left"), "50");
+    gadget.settled({50, -60, 320, 100});
+
+    gadget.stopStoringPlacement();
+    gadget.moved(0, 0);
+    gadget.resized(400, 400);
+    EXPECT_EQ(stored("Left"), "50");
+    EXPECT_EQ(stored("Width"), "320");
+}
+
+TEST_F(GadgetTest, AFailedWriteThrowsAndIsTriedAgainAtTheNextMove) {
+    SettingsFile missing(dir.path() + "/missing/settings.ini", platform::profileStore());
+    Settings unwritable(missing);
+    gadget.setSettings(&unwritable);
+    gadget.startStoringPlacement();
+    EXPECT_THROW(gadget.moved(10, 20), SettingsWriteError);
+    EXPECT_THROW(gadget.moved(10, 20), SettingsWriteError);
+    gadget.setSettings(&settings);
+    gadget.moved(10, 20);
+    EXPECT_EQ(stored("Left"), "10");
+}
+
+TEST_F(GadgetTest, ClosingRemindsOfTheTrayOrEndsWithoutOne) {
+    gadget.setCaption("OMBRANE - Volumetta");
+    gadget.closed();
+    EXPECT_EQ(log.lines.back(), "balloon Still Here / OMBRANE - Volumetta");
+    EXPECT_FALSE(log.has("end"));
+    window.tray = false;
+    gadget.closed();
+    EXPECT_EQ(log.lines.back(), "end");
+}
+
+TEST_F(GadgetTest, ARightPressOpensTheMenu) {
+    gadget.menuAsked();
+    EXPECT_EQ(log.lines.back(), "menu");
+}
+
+TEST_F(GadgetTest, TheSettingsWindowsChangesShowAtOnceAndWriteNothing) {
+    EXPECT_EQ(gadget.font(), (FontSpec{"Tahoma", Gadget::kDesignPoints, {}}));
+    gadget.setTextLook({"DejaVu Sans", 12, {true, true, true, false}}, 0x0000FF);
+    EXPECT_EQ(gadget.font(), (FontSpec{"DejaVu Sans", 12, {true, true, true, false}}));
+    EXPECT_EQ(window.font, gadget.font());
+    EXPECT_EQ(gadget.fontColor(), 0x0000FFu);
+    EXPECT_TRUE(log.has("labels DejaVu Sans 255"));
+
+    gadget.setBackgroundColor(0x00FF00);
+    EXPECT_EQ(gadget.backgroundColor(), 0x00FF00u);
+    EXPECT_TRUE(log.has("background 65280"));
+    gadget.setOpacity(300);
+    EXPECT_EQ(gadget.opacity(), 44);
+    EXPECT_EQ(window.opacity, 44);
+    gadget.setGaugeColors({1, 2});
+    EXPECT_EQ(rows.gauges, (GaugeColors{1, 2}));
+
+    log.lines.clear();
+    WarningLimits limits;
+    limits.freeMB = 500;
+    gadget.setWarnings(limits);
+    EXPECT_EQ(gadget.warnings().freeMB, 500);
+    EXPECT_EQ(rows.warnings.freeMB, 500);
+    EXPECT_EQ(log.lines, std::vector<std::string>{"rows refresh"});
+    VolumeChoice choice;
+    choice.shown = {"/snap/core/1"};
+    gadget.setVolumeChoice(choice);
+    EXPECT_EQ(gadget.volumeChoice(), choice);
+    EXPECT_EQ(rows.choice, choice);
+    EXPECT_EQ(log.lines.size(), 2u);
+    EXPECT_FALSE(std::ifstream(path).good());
+}
+
+} // namespace

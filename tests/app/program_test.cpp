@@ -1,0 +1,331 @@
+// The program's start-up, its tick and the update check's outcomes, through a fake face.
+
+#include "app/program.h"
+#include "fakeface.h"
+#include "fixtures.h"
+#include "online/service.h"
+#include "online/updatecheck.h"
+#include "platform/clock.h"
+#include "platform/httpclient.h"
+#include "platform/profilestore.h"
+#include "platform/statestore.h"
+#include "platform/systemerror.h"
+#include "platform/systeminfo.h"
+#include "settings/settingvalues.h"
+
+#include <algorithm>
+#include <atomic>
+#include <cerrno>
+#include <fstream>
+#include <gtest/gtest.h>
+
+namespace {
+
+using fakeface::TempDir;
+
+struct NoRecord : public platform::VersionResource {
+    std::vector<std::uint8_t> read(const std::string&) const override {
+        throw platform::osError(ENODATA);
+    }
+};
+
+// The service's answer to a check, or a failure.
+struct CannedService : public platform::HttpClient {
+    std::string answer;
+    bool fail = false;
+    mutable std::atomic<int> posts{0};
+    platform::HttpAnswer post(const platform::HttpPost& request) const override {
+        ++posts;
+        if (fail)
+            throw platform::HttpError("no answer from " + request.url);
+        return {200, answer};
+    }
+};
+
+struct Machine : public platform::SystemInfo {
+    std::string osDescription() const override { return "Test OS"; }
+    std::string localeCode() const override { return "en-US"; }
+    std::string machineGuid() const override { return "0123"; }
+};
+
+// The check's state in a file of the test's.
+struct StateInFolder : public platform::StateStore {
+    std::string folder;
+    std::string readString(const std::string& file, const std::string& section,
+                           const std::string& key, const std::string& fallback) const override {
+        return platform::profileStore().readString(file, section, key, fallback);
+    }
+    bool writeString(const std::string& file, const std::string& section, const std::string& key,
+                     const std::string& value) const override {
+        return platform::profileStore().writeString(file, section, key, value);
+    }
+    std::string location(const platform::FileSystem&, const std::string&,
+                         const std::string&) const override {
+        return folder + "/state.ini";
+    }
+};
+
+std::string answerWithVersion(const std::string& version) {
+    return "<version>" + version +
+           "</version>\n<url>https://www.ombrane.example/d/</url>\n"
+           "<released>2025-03-01</released>\n<result>1</result>\n";
+}
+
+struct ProgramTest : public ::testing::Test {
+    TempDir dir;
+    fixtures::ExecutableIn files{dir.path()};
+    fixtures::BuiltRecord record;
+    fixtures::Volumes volumes;
+    fixtures::Locale locale;
+    fixtures::Shell shell;
+    CannedService service;
+    Machine machine;
+    StateInFolder state;
+    fakeface::Face face;
+    std::unique_ptr<ProgramCore> program;
+
+    ProgramTest() { state.folder = dir.path(); }
+
+    std::string settingsPath() const { return dir.path() + "/settings.ini"; }
+    void writeSettings(const std::string& text) const { std::ofstream(settingsPath()) << text; }
+    std::string stateValue(const char* key) const {
+        return platform::profileStore().readString(dir.path() + "/state.ini", "Settings", key,
+                                                   "<absent>");
+    }
+    void make(const platform::VersionResource& versions) {
+        program = std::make_unique<ProgramCore>(
+            face, face.tray, face.tray, face,
+            ProgramServices{files, platform::profileStore(), versions, volumes, locale, shell,
+                            service, machine, platform::clock(), state});
+    }
+    void start() {
+        make(record);
+        program->startUp();
+    }
+    // Index of a line in the log; the log's size when absent.
+    std::size_t at(const std::string& line) const {
+        const auto& lines = face.log.lines;
+        return static_cast<std::size_t>(std::find(lines.begin(), lines.end(), line) -
+                                        lines.begin());
+    }
+};
+
+TEST_F(ProgramTest, StartUpRunsInItsOrderAndWritesNothing) {
+    start();
+    const ProgramIdentity& identity = program->identity();
+    EXPECT_EQ(identity.companyName, "OMBRANE");
+    EXPECT_EQ(identity.productName, "Volumetta");
+    EXPECT_EQ(identity.appCaption, "OMBRANE - Volumetta");
+    EXPECT_EQ(identity.appVersion, "2.0");
+    EXPECT_EQ(identity.dataFolder, dir.path() + "/");
+    ASSERT_TRUE(program->settings());
+    EXPECT_EQ(program->settings()->fileName(), settingsPath());
+
+    const std::vector<std::string> order = {"main caption OMBRANE - Volumetta",
+                                            "make gadget",
+                                            "caption OMBRANE - Volumetta",
+                                            "font Tahoma 0",
+                                            "rows rebuild",
+                                            "place",
+                                            "rows refresh",
+                                            "show"};
+    for (std::size_t i = 0; i + 1 < order.size(); ++i)
+        EXPECT_LT(at(order[i]), at(order[i + 1])) << order[i] << " before " << order[i + 1];
+    EXPECT_LT(at("show"), face.log.lines.size());
+    // Nothing is stored: the default place puts the window at the work area's corner.
+    EXPECT_FALSE(face.gadgetWindow.placement.left || face.gadgetWindow.placement.top ||
+                 face.gadgetWindow.placement.width || face.gadgetWindow.placement.height);
+    EXPECT_TRUE(program->gadget()->storesPlacement());
+    EXPECT_TRUE(program->gadget()->isSettling());
+    EXPECT_FALSE(face.tray.stayOnTop);
+    EXPECT_FALSE(std::ifstream(settingsPath()).good());
+    EXPECT_FALSE(program->checkStarted());
+}
+
+TEST_F(ProgramTest, AStartUpErrorLeavesWhatWasMadeAndTheProgramRunsOn) {
+    NoRecord none;
+    make(none);
+    EXPECT_THROW(program->startUp(), platform::SystemError);
+    EXPECT_EQ(program->gadget(), nullptr);
+    EXPECT_EQ(program->settings(), nullptr);
+    EXPECT_FALSE(face.log.has("make gadget"));
+    // The commands that need the gadget or the settings do nothing yet.
+    program->tray().showGadget();
+    program->tray().toggleStayOnTop();
+    program->tray().openSettings();
+    EXPECT_EQ(face.tray.settingsOpened, 0);
+    EXPECT_FALSE(face.tray.stayOnTop);
+    program->tick();
+    EXPECT_TRUE(face.log.has("rows refresh"));
+}
+
+TEST_F(ProgramTest, TheStoredLookIsApplied) {
+    writeSettings("[Settings]\nGaugeBackColor=clYellow\nGaugeForeColor=$00FF0000\n"
+                  "Textcolor=clRed\nBackgroundColor=clbtnface\nFontname=DejaVu Serif\n"
+                  "Fontsize=12\nFontstyle=5\nWarnPercentUsed=90\n[Volumes]\nHide1=/boot\n");
+    start();
+    const Gadget& gadget = *program->gadget();
+    EXPECT_EQ(gadget.gaugeColors(), (GaugeColors{0x00FFFF, 0xFF0000}));
+    EXPECT_EQ(face.rowsView.gauges, (GaugeColors{0x00FFFF, 0xFF0000}));
+    EXPECT_EQ(gadget.fontColor(), 0x0000FFu);
+    EXPECT_EQ(gadget.backgroundColor(), 0xFF00000Fu);
+    EXPECT_EQ(gadget.font(), (FontSpec{"DejaVu Serif", 12, {true, true, false, false}}));
+    EXPECT_EQ(face.gadgetWindow.font, gadget.font());
+    EXPECT_EQ(fontStyleCode(gadget.font().styles), 5);
+    EXPECT_EQ(face.rowsView.warnings.percentUsed, 90);
+    EXPECT_EQ(face.rowsView.choice.hidden, std::set<std::string>{"/boot"});
+    // The look is set before the rows are built.
+    EXPECT_LT(at("text 255"), at("rows rebuild"));
+    EXPECT_LT(at("font DejaVu Serif 12"), at("rows rebuild"));
+}
+
+TEST_F(ProgramTest, AMalformedValueStopsStartUpWhereItIs) {
+    const struct {
+        const char* line;
+        const char* message;
+    } cases[] = {
+        {"BackgroundColor=purple-ish", "'purple-ish' is not a valid integer value"},
+        {"Fontsize=big", "'big' is not a valid integer value"},
+        {"Fontstyle=1.5", "'1.5' is not a valid integer value"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.line);
+        face.log.lines.clear();
+        writeSettings(std::string("[Settings]\nLeft=50\nGaugeBackColor=clLime\n") + c.line + "\n");
+        make(record);
+        try {
+            program->startUp();
+            ADD_FAILURE() << "no error";
+        } catch (const ConversionError& error) {
+            EXPECT_EQ(std::string(error.what()), c.message);
+        }
+        // What came before stays; the later steps are skipped.
+        EXPECT_EQ(program->gadget()->gaugeColors().back, 0x00FF00u);
+        EXPECT_FALSE(face.log.has("rows rebuild"));
+        EXPECT_FALSE(face.log.has("place"));
+        EXPECT_FALSE(face.log.has("show"));
+        EXPECT_FALSE(program->gadget()->storesPlacement());
+        // The next tick builds the rows.
+        program->tick();
+        EXPECT_TRUE(face.log.has("rows refresh"));
+    }
+}
+
+TEST_F(ProgramTest, PlaceSizeAndTransparencyRules) {
+    const struct {
+        const char* settings;
+        std::optional<int> left, top, width, height;
+        int opacity;
+    } cases[] = {
+        {"Left=100\nTop=-40\nHeight=0x12C\nWidth=201\nTransparency=128", 100, -40, 201, 300, 128},
+        {"Left=0\nTop=0\nHeight=200\nWidth=abc\nTransparency=0", {}, {}, {}, {}, 255},
+        {"Left=1281\nTop=800\nTransparency=300", {}, 800, {}, {}, 44},
+        {"Left=1280\nTop=801\nTransparency=-5", 1280, {}, {}, {}, 255},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.settings);
+        writeSettings(std::string("[Settings]\n") + c.settings + "\n");
+        face.gadgetWindow.opacity = 255;
+        start();
+        const OuterPlacement& p = face.gadgetWindow.placement;
+        EXPECT_EQ(p.left, c.left);
+        EXPECT_EQ(p.top, c.top);
+        EXPECT_EQ(p.width, c.width);
+        EXPECT_EQ(p.height, c.height);
+        EXPECT_EQ(face.gadgetWindow.opacity, c.opacity);
+        EXPECT_EQ(program->gadget()->opacity(), c.opacity);
+    }
+}
+
+TEST_F(ProgramTest, StayOnTopIsRestoredOnlyFromOne) {
+    for (const auto& [value, topmost] : std::vector<std::pair<std::string, bool>>{
+             {"1", true}, {"0", false}, {"2", false}, {"yes", false}}) {
+        SCOPED_TRACE(value);
+        writeSettings("[Settings]\nStayOnTop=" + value + "\n");
+        face.gadgetWindow.topmost = false;
+        face.tray.stayOnTop = false;
+        start();
+        EXPECT_EQ(face.tray.stayOnTop, topmost);
+        EXPECT_EQ(face.gadgetWindow.topmost, topmost);
+        EXPECT_EQ(program->tray().stayOnTop(), topmost);
+        if (topmost) {
+            EXPECT_GT(at("on top"), at("show"));
+        }
+    }
+    // Restoring writes nothing.
+    EXPECT_EQ(platform::profileStore().readString(settingsPath(), "Settings", "StayOnTop", ""),
+              "yes");
+}
+
+TEST_F(ProgramTest, ATickRefreshesTheRows) {
+    start();
+    face.log.lines.clear();
+    program->tick();
+    EXPECT_EQ(face.log.lines, std::vector<std::string>{"rows refresh"});
+}
+
+// Each outcome of the check reaches the program as a posted call, on the face's thread.
+TEST_F(ProgramTest, TheUpdateChecksOutcomes) {
+    const struct {
+        const char* name;
+        std::string answer;
+        bool fail;
+        const char* showUpdate; // nullptr: not stored
+        int posts;
+        bool checked;
+        bool notice;
+    } cases[] = {
+        {"no update", answerWithVersion("2.0"), false, nullptr, 1, true, false},
+        {"update", answerWithVersion("2.1"), false, nullptr, 1, true, true},
+        {"notifications off", answerWithVersion("2.1"), false, "0", 0, false, false},
+        {"failed", "", true, nullptr, 2, true, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::remove((dir.path() + "/state.ini").c_str());
+        if (c.showUpdate) {
+            ASSERT_TRUE(platform::profileStore().writeString(dir.path() + "/state.ini", "Settings",
+                                                             "ShowUpdate", c.showUpdate));
+        }
+        service.answer = c.answer;
+        service.fail = c.fail;
+        service.posts = 0;
+        face.notice.clear();
+        face.tray.updates = true;
+        start();
+        EXPECT_FALSE(face.tray.updatesEnabled);
+        program->startUpdateCheck();
+        EXPECT_TRUE(program->checkStarted());
+        ASSERT_TRUE(face.runPosted());
+        EXPECT_TRUE(program->checkFinished());
+        EXPECT_EQ(service.posts.load(), c.posts);
+        EXPECT_TRUE(face.tray.updatesEnabled);
+        EXPECT_EQ(face.tray.updates, c.checked);
+        EXPECT_EQ(stateValue("HowMany"), "1");
+        ASSERT_TRUE(program->updateState());
+        if (c.notice)
+            EXPECT_EQ(face.notice, (std::vector<std::string>{"Volumetta", "2.1",
+                                                             "https://www.ombrane.example/d/",
+                                                             homePageAddress(serviceHost())}));
+        else
+            EXPECT_TRUE(face.notice.empty());
+        // The menu writes through the check's state from now on.
+        program->tray().toggleUpdateNotifications();
+        EXPECT_EQ(face.tray.updates, !c.checked);
+        EXPECT_EQ(stateValue("ShowUpdate"), c.checked ? "0" : "1");
+        program.reset();
+    }
+}
+
+TEST_F(ProgramTest, TheCheckRunsOncePerRun) {
+    service.answer = answerWithVersion("2.0");
+    start();
+    program->startUpdateCheck();
+    program->startUpdateCheck();
+    ASSERT_TRUE(face.runPosted());
+    program.reset();
+    EXPECT_EQ(service.posts.load(), 1);
+    EXPECT_TRUE(face.calls.empty());
+}
+
+} // namespace
