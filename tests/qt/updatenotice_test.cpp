@@ -114,15 +114,12 @@ private slots:
     void theLinkOpensOnlyWebAddresses_data() {
         QTest::addColumn<QString>("url");
         QTest::addColumn<QString>("opened");
+        // Which addresses the link may open is the core's rule (updatenoticelogic_test); a
+        // real click reaches it.
         const QString home = QString::fromStdString(kHome);
         QTest::newRow("https") << "https://127.0.0.1:8443/download/volumetta/"
                                << "https://127.0.0.1:8443/download/volumetta/";
-        QTest::newRow("http") << "http://h.example/d"
-                              << "http://h.example/d";
-        QTest::newRow("empty") << "" << home;
         QTest::newRow("file") << "file:///etc/passwd" << home;
-        QTest::newRow("path") << "/usr/bin/xterm" << home;
-        QTest::newRow("javascript") << "javascript:alert(1)" << home;
     }
     void theLinkOpensOnlyWebAddresses() {
         QFETCH(QString, url);
