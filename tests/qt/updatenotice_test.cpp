@@ -137,18 +137,20 @@ private slots:
         notice->move(400, 300);
         QTRY_COMPARE(notice->pos(), QPoint(400, 300));
 
+        // How a drag follows the pointer is the dragger's (windowdrag_test); here, which parts
+        // of the notice are handles.
         for (QWidget* handle :
              {static_cast<QWidget*>(notice->icon()), static_cast<QWidget*>(notice->titleLabel()),
               notice->closeStrip()}) {
-            const QPoint start = notice->pos();
             QTest::mousePress(handle, Qt::MiddleButton, {}, QPoint(3, 3));
             QVERIFY(notice->drag().isDragging());
-            QTest::mouseMove(
-                handle, handle->mapFromGlobal(handle->mapToGlobal(QPoint(3, 3)) + QPoint(-30, 20)));
-            QTRY_COMPARE(notice->pos(), start + QPoint(-30, 20));
             QTest::mouseRelease(handle, Qt::MiddleButton);
             QVERIFY(!notice->drag().isDragging());
         }
+        QTest::mousePress(notice->icon(), Qt::LeftButton, {}, QPoint(3, 3));
+        QTest::mouseMove(notice->icon(), QPoint(3 - 30, 3 + 20));
+        QTRY_COMPARE(notice->pos(), QPoint(400 - 30, 300 + 20));
+        QTest::mouseRelease(notice->icon(), Qt::LeftButton);
 
         const QPoint before = notice->pos();
         QTest::mousePress(notice->closeStrip(), Qt::RightButton, {}, QPoint(3, 30));
