@@ -1,7 +1,6 @@
 // The about window's decisions through a face that records what it was told.
 
 #include "about/aboutlogic.h"
-#include "base/log.h"
 #include "fixtures.h"
 #include "ui/programidentity.h"
 
@@ -9,7 +8,6 @@
 #include <filesystem>
 #include <fstream>
 #include <gtest/gtest.h>
-#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -37,11 +35,6 @@ struct RecordingView : public AboutView {
         told.push_back("error " + title + ": " + text);
     }
     void closeWindow() override { told.push_back("close"); }
-};
-
-struct FailingShell : public platform::Shell {
-    void open(const std::string&) const override { throw std::runtime_error("no browser"); }
-    bool startProgram(const std::string&) const override { return false; }
 };
 
 ProgramIdentity identity() {
@@ -201,17 +194,13 @@ TEST(AboutLogic, TheLinkAndTheMenuOpenTheMakersPages) {
 }
 
 TEST(AboutLogic, APageTheDesktopCannotOpenIsOnlyLogged) {
-    std::vector<std::string> lines;
-    logging::setSink([&lines](std::string_view category, std::string_view message) {
-        lines.push_back(std::string(category) + ": " + std::string(message));
-    });
-    FailingShell failing;
+    fixtures::LogLines log;
+    fixtures::FailingShell failing;
     About a("/nonexistent/bin", &failing);
     a.logic.openHomePage();
     a.logic.choose(InfoItem::Credits);
-    logging::setSink({});
     EXPECT_TRUE(a.view.told.empty());
-    EXPECT_EQ(lines,
+    EXPECT_EQ(log.lines,
               (std::vector<std::string>{
                   "about: could not open http://www.ombrane.example/: no browser",
                   "about: could not open "

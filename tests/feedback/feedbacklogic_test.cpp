@@ -1,8 +1,8 @@
 // The feedback window's decisions through a face that records what it was told, posting to
 // a client that answers as each case needs.
 
-#include "base/log.h"
 #include "feedback/feedbacklogic.h"
+#include "fixtures.h"
 #include "platform/httpclient.h"
 #include "settings/settingvalues.h"
 #include "ui/programidentity.h"
@@ -189,17 +189,13 @@ TEST(FeedbackLogic, EachAnswerLeadsToItsOutcome) {
         {"both fail", {std::nullopt, std::nullopt}, 2, false},
     };
     for (const auto& c : cases) {
-        std::vector<std::string> logged;
-        logging::setSink([&logged](std::string_view category, std::string_view message) {
-            logged.push_back(std::string(category) + ": " + std::string(message));
-        });
+        fixtures::LogLines log;
         Window w;
         w.http.answers = c.answers;
         w.logic.press(FeedbackChoice::Like, true);
         w.view.message = "  Hello\r\nthere \r\n";
         w.view.email = " me@example.org\t";
         w.logic.send();
-        logging::setSink({});
 
         ASSERT_EQ(w.http.attempts.size(), c.attempts) << c.name;
         EXPECT_TRUE(w.http.attempts[0].tls) << c.name;
@@ -220,8 +216,8 @@ TEST(FeedbackLogic, EachAnswerLeadsToItsOutcome) {
                    : std::vector<std::string>{kFailure};
         EXPECT_EQ(w.view.told, outcome) << c.name;
         // What a failed post leaves in the log says what failed, never what was written.
-        EXPECT_EQ(logged.size(), c.answers.back() ? 0u : 1u) << c.name;
-        for (const std::string& line : logged) {
+        EXPECT_EQ(log.lines.size(), c.answers.back() ? 0u : 1u) << c.name;
+        for (const std::string& line : log.lines) {
             EXPECT_TRUE(line.starts_with("feedback: the feedback could not be sent: ")) << line;
             EXPECT_EQ(line.find("Hello"), std::string::npos) << line;
             EXPECT_EQ(line.find("example.org"), std::string::npos) << line;

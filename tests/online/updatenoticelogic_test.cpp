@@ -1,12 +1,10 @@
 // The update notice's decisions through a face that records what it was told.
 
-#include "base/log.h"
 #include "fixtures.h"
 #include "online/updatenoticelogic.h"
 #include "settings/settingvalues.h"
 
 #include <gtest/gtest.h>
-#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -28,11 +26,6 @@ struct RecordingView : public UpdateNoticeView {
     void shrinkAway() override { told.push_back("shrink"); }
     void hideNow() override { told.push_back("hide"); }
     void setLinkColor(std::uint32_t color) override { linkColors.push_back(color); }
-};
-
-struct FailingShell : public platform::Shell {
-    void open(const std::string&) const override { throw std::runtime_error("no browser"); }
-    bool startProgram(const std::string&) const override { return false; }
 };
 
 struct Notice {
@@ -154,17 +147,13 @@ TEST(UpdateNoticeLogic, OnlyALeftPressAndReleaseOnTheLinkIsAClick) {
 }
 
 TEST(UpdateNoticeLogic, AShellThatFailsIsLoggedAndTheNoticeClosesAllTheSame) {
-    std::vector<std::string> lines;
-    logging::setSink([&lines](std::string_view category, std::string_view message) {
-        lines.push_back(std::string(category) + ": " + std::string(message));
-    });
-    FailingShell failing;
+    fixtures::LogLines log;
+    fixtures::FailingShell failing;
     Notice n("https://www.ombrane.example/d/", &failing);
     n.logic.openDownload();
-    logging::setSink({});
     EXPECT_EQ(n.view.told, (std::vector<std::string>{"grow", "hide"}));
-    EXPECT_EQ(lines, std::vector<std::string>{
-                         "update: the download page could not be opened: no browser"});
+    EXPECT_EQ(log.lines, std::vector<std::string>{
+                             "update: the download page could not be opened: no browser"});
 }
 
 TEST(UpdateNoticeLogic, TheLinkColourFollowsThePointer) {

@@ -14,17 +14,10 @@
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTimer>
-#include <stdexcept>
 
 namespace {
 
 const std::string kHost = "www.ombrane.example";
-
-// A desktop that fails whatever it is asked to open.
-struct FailingShell : public platform::Shell {
-    void open(const std::string&) const override { throw std::runtime_error("no browser"); }
-    bool startProgram(const std::string&) const override { return false; }
-};
 
 bool hasInk(const QPixmap& picture) {
     const QImage image = picture.toImage().convertToFormat(QImage::Format_ARGB32);
@@ -161,7 +154,7 @@ private slots:
     }
 
     void aPageTheDesktopCannotOpenIsIgnored() {
-        FailingShell failing;
+        fixtures::FailingShell failing;
         make(failing, exeFolder_.path());
         showAt(200, 150);
         MessageBoxRecorder boxes;
