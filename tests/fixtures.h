@@ -2,6 +2,7 @@
 
 // Small stand-ins for the machine, for the cases the machine cannot give.
 
+#include "base/log.h"
 #include "platform/filesystem.h"
 #include "platform/locale.h"
 #include "platform/shell.h"
@@ -12,6 +13,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <map>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -117,6 +119,26 @@ struct Shell : public platform::Shell {
         started.push_back(path);
         return true;
     }
+};
+
+// A desktop that fails whatever it is asked to open.
+struct FailingShell : public platform::Shell {
+    void open(const std::string&) const override { throw std::runtime_error("no browser"); }
+    bool startProgram(const std::string&) const override { return false; }
+};
+
+// The log's lines, "<category>: <message>", while it lives.
+struct LogLines {
+    LogLines() {
+        logging::setSink([this](std::string_view category, std::string_view message) {
+            lines.push_back(std::string(category) + ": " + std::string(message));
+        });
+    }
+    ~LogLines() { logging::setSink({}); }
+    LogLines(const LogLines&) = delete;
+    LogLines& operator=(const LogLines&) = delete;
+
+    std::vector<std::string> lines;
 };
 
 } // namespace fixtures

@@ -1,6 +1,9 @@
 #include "feedback/feedbackrequest.h"
 
+#include "base/log.h"
 #include "online/service.h"
+
+#include <exception>
 
 std::string trimText(const std::string& text) {
     const auto blank = [](char c) { return static_cast<unsigned char>(c) <= ' '; };
@@ -37,8 +40,10 @@ std::string postFeedback(const std::string& address, const std::vector<std::stri
                          const platform::HttpClient& http) {
     try {
         return postFormWithFallback(address, form, kFeedbackTimeoutMs, http);
-    } catch (const std::exception&) {
-        // The window tells the user only that it failed; the empty answer says so.
+    } catch (const std::exception& e) {
+        // The window tells the user only that it failed; the empty answer says so. The error
+        // names the addresses tried, never the form.
+        logging::warning("feedback", std::string("the feedback could not be sent: ") + e.what());
         return {};
     }
 }

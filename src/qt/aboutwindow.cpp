@@ -1,18 +1,13 @@
 #include "qt/aboutwindow.h"
 
-#include "platform/shell.h"
 #include "qt/colors.h"
 #include "qt/messagebox.h"
+#include "qt/scaling.h"
 #include "qt/windowdrag.h"
-#include "textlookup/textlookup.h"
-#include "ui/programidentity.h"
 
 #include <QAction>
 #include <QCloseEvent>
-#include <QDir>
-#include <QFileInfo>
 #include <QFrame>
-#include <QGuiApplication>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QMenu>
@@ -26,32 +21,17 @@
 #include <QWindow>
 #include <algorithm>
 #include <chrono>
-#include <cmath>
 #include <vector>
 
 namespace {
 
 constexpr int kDesignClientWidth = 446;
 constexpr int kDesignClientHeight = 374;
-constexpr int kRainInterval = 50;
-constexpr int kSlideInterval = 5;
-constexpr int kSlideStep = 5;
-constexpr std::uint32_t kReclickPause = 100;
 
 const char* const kIconPicture = ":/volumetta/icons/volumetta.svg";
 const char* const kLogoPicture = ":/volumetta/about/logo.svg";
 const char* const kHiddenPicture = ":/volumetta/about/cat.svg";
 const char* const kArrowPicture = ":/volumetta/about/arrow.svg";
-
-QString lookedUpText(const char* key) {
-    return QString::fromStdString(lookupText(key));
-}
-
-QFont fontOf(const char* family, int pixels) {
-    QFont font(family);
-    font.setPixelSize(pixels);
-    return font;
-}
 
 QPixmap renderPicture(const char* path, QSize size) {
     QPixmap picture(size);
@@ -68,7 +48,7 @@ class CanvasSurface final : public RainSurface {
 public:
     CanvasSurface(QImage& canvas, std::vector<QRect>& drawn) : painter_(&canvas), drawn_(drawn) {
         // Crisp letters in exactly the rain's colours, no blended edges.
-        QFont font = fontOf("Tahoma", LetterRain::kCharHeight);
+        QFont font = pixelFont("Tahoma", LetterRain::kCharHeight);
         font.setStyleStrategy(QFont::NoAntialias);
         painter_.setFont(font);
     }
@@ -96,20 +76,6 @@ private:
     std::vector<QRect>& drawn_;
 };
 
-// The licence text of the running program: beside the executable in a build folder (and on
-// Windows, where it is installed there too), else where a Linux installation keeps it, in
-// share/doc/volumetta under the prefix, the executable's folder's parent (/usr for
-// /usr/bin). Empty when neither is a file.
-QString licenseFile(const std::string& exeFolder) {
-    const QDir folder(QString::fromStdString(exeFolder));
-    for (const QString& path :
-         {folder.filePath("license.txt"),
-          QDir::cleanPath(folder.filePath("../share/doc/volumetta/license.txt"))})
-        if (QFileInfo(path).isFile())
-            return path;
-    return {};
-}
-
 TickSource& popupTicks() {
     static TickSource source;
     return source;
@@ -123,15 +89,16 @@ std::uint32_t tickCount() {
         std::chrono::duration_cast<std::chrono::milliseconds>(since).count());
 }
 
-struct ReclickGuard {
+// The menu that closed last, the button that opened it, and when.
+struct LastPopup {
     QPointer<QPushButton> button;
     QPointer<QMenu> menu;
-    std::uint32_t closedAt = 0;
+    ReclickGuard guard;
 };
 
-ReclickGuard& lastPopup() {
-    static ReclickGuard guard;
-    return guard;
+LastPopup& lastPopup() {
+    static LastPopup last;
+    return last;
 }
 
 } // namespace
@@ -141,9 +108,10 @@ void setPopupTickSource(TickSource source) {
 }
 
 void popupBelowButton(QPushButton* button, QMenu* menu) {
-    ReclickGuard& last = lastPopup();
-    if (button && last.button == button && last.menu == menu &&
-        tickCount() - last.closedAt < kReclickPause) {
+    LastPopup& last = lastPopup();
+    if (!button || last.button != button || last.menu != menu)
+        last.guard.forget();
+    if (!last.guard.letsOpen(tickCount())) {
         last.button = nullptr;
         last.menu = nullptr;
         return;
@@ -151,7 +119,7 @@ void popupBelowButton(QPushButton* button, QMenu* menu) {
     const QPointer<QPushButton> guardedButton(button);
     const QPointer<QMenu> guardedMenu(menu);
     menu->exec(button->mapToGlobal(QPoint(0, button->height())));
-    last.closedAt = tickCount();
+    last.guard.menuClosed(tickCount());
     last.button = guardedButton;
     last.menu = guardedMenu;
 }
@@ -160,8 +128,7 @@ AboutWindow::AboutWindow(const ProgramIdentity& identity, const platform::Shell&
                          std::string makerHost, std::string exeFolder, QWidget* parent)
     : QDialog(parent,
               Qt::Tool | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint),
-      identity_(identity), shell_(shell), makerHost_(std::move(makerHost)),
-      exeFolder_(std::move(exeFolder)) {
+      logic_(*this, identity, shell, std::move(makerHost), std::move(exeFolder)) {
     setObjectName("aboutWindow");
     auto scale = [this](int x) { return scaleDimension(x); };
     auto place = [&](QWidget* w, int left, int top, int width, int height) {
@@ -169,13 +136,12 @@ AboutWindow::AboutWindow(const ProgramIdentity& identity, const platform::Shell&
     };
     auto name = [](QObject* o, const char* n) { o->setObjectName(n); };
 
-    setFont(fontOf("Tahoma", scale(11)));
+    setFont(pixelFont("Tahoma", scale(11)));
     setFixedSize(scale(kDesignClientWidth), scale(kDesignClientHeight));
     setPaletteColor(this, QPalette::Window, Qt::black);
     // The paint handler covers every pixel it is asked for: the rain's cells from the
     // surface, everything else black.
     setAttribute(Qt::WA_OpaquePaintEvent);
-    setMouseTracking(true);
 
     hiddenPanel_ = new QFrame(this);
     name(hiddenPanel_, "hiddenPanel");
@@ -220,14 +186,14 @@ AboutWindow::AboutWindow(const ProgramIdentity& identity, const platform::Shell&
     place(versionLabel_, 49, 122, 290, 40);
     versionLabel_->setWordWrap(true);
     versionLabel_->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-    versionLabel_->setFont(fontOf("Tahoma", scale(16)));
+    versionLabel_->setFont(pixelFont("Tahoma", scale(16)));
     setPaletteColor(versionLabel_, QPalette::WindowText, Qt::white);
 
     auto button = [&](const char* n, int left) {
         auto* b = new QPushButton(mainPanel_);
         name(b, n);
         place(b, left, 226, 122, 33);
-        b->setFont(fontOf("Tahoma", scale(16)));
+        b->setFont(pixelFont("Tahoma", scale(16)));
         setPaletteColor(b, QPalette::ButtonText, Qt::white);
         setPaletteColor(b, QPalette::Button, QColor(40, 40, 40));
         // No handle: the presses a button leaves alone (all but the left one) must not
@@ -249,41 +215,36 @@ AboutWindow::AboutWindow(const ProgramIdentity& identity, const platform::Shell&
     place(homePageLink_, 4, 274, 342, 13);
     homePageLink_->setAlignment(Qt::AlignCenter);
     homePageLink_->setCursor(Qt::PointingHandCursor);
-    QFont link = fontOf("MS Sans Serif", scale(11));
+    QFont link = pixelFont("MS Sans Serif", scale(11));
     link.setUnderline(true);
     homePageLink_->setFont(link);
     homePageLink_->setAutoFillBackground(true);
     setPaletteColor(homePageLink_, QPalette::Window, Qt::black);
     setPaletteColor(homePageLink_, QPalette::WindowText, QColor(0, 255, 0));
-    homePageLink_->setText(QString::fromStdString(makerHost_));
-    homePageLink_->setToolTip(QString::fromStdString("http://" + makerHost_ + "/"));
     homePageLink_->installEventFilter(this);
 
     infoMenu_ = new QMenu(this);
     name(infoMenu_, "infoMenu");
-    creditsAction_ = infoMenu_->addAction(QString());
-    name(creditsAction_, "creditsAction");
-    uninstallAction_ = infoMenu_->addAction(QString());
-    name(uninstallAction_, "uninstallAction");
-    licenseAction_ = infoMenu_->addAction(QString());
-    name(licenseAction_, "licenseAction");
 
     rainTimer_ = new QTimer(this);
     name(rainTimer_, "rainTimer");
-    rainTimer_->setInterval(kRainInterval);
+    rainTimer_->setInterval(AboutLogic::kRainInterval);
     slideTimer_ = new QTimer(this);
     name(slideTimer_, "slideTimer");
-    slideTimer_->setInterval(kSlideInterval);
+    slideTimer_->setInterval(AboutLogic::kSlideInterval);
     slideTimer_->setTimerType(Qt::PreciseTimer);
 
     // Pressing on the window or on these drags it; the bevel, the hidden panel's margins
     // and the link keep their presses to themselves.
+    dragger_ = new WindowDragger(this);
     for (QWidget* w : {static_cast<QWidget*>(mainPanel_), static_cast<QWidget*>(icon_),
                        static_cast<QWidget*>(logo_), static_cast<QWidget*>(versionLabel_),
-                       static_cast<QWidget*>(hiddenPicture_)}) {
-        w->setMouseTracking(true);
-        w->installEventFilter(this);
-    }
+                       static_cast<QWidget*>(hiddenPicture_)})
+        dragger_->wire(w);
+    // Installed after the dragger, so this window sees the double clicks first and leaves
+    // them to the dragger as presses.
+    icon_->installEventFilter(this);
+    hiddenPicture_->installEventFilter(this);
     iconBevel_->installEventFilter(this);
     hiddenPanel_->installEventFilter(this);
 
@@ -291,39 +252,53 @@ AboutWindow::AboutWindow(const ProgramIdentity& identity, const platform::Shell&
     connect(slideTimer_, &QTimer::timeout, this, &AboutWindow::slideMainPanel);
     connect(okButton_, &QPushButton::clicked, this, &AboutWindow::dismiss);
     connect(infoButton_, &QPushButton::clicked, this, &AboutWindow::openInfoMenu);
-    connect(creditsAction_, &QAction::triggered, this, &AboutWindow::openCredits);
-    connect(uninstallAction_, &QAction::triggered, this, &AboutWindow::openUninstallHelp);
-    connect(licenseAction_, &QAction::triggered, this, &AboutWindow::showLicense);
 
-    fillTexts();
+    logic_.open(frameGeometry().width(), frameGeometry().height());
+    icon_->setPixmap(QIcon(kIconPicture).pixmap(scaleDimension(32)));
+    renderPictures();
+    hiddenPanel_->move((width() - hiddenPanel_->width()) / 2,
+                       (height() - hiddenPanel_->height()) / 2);
+    okButton_->setFocus();
 
     if (const QScreen* s = screen())
         move(s->geometry().center() - rect().center());
 }
 
 int AboutWindow::scaleDimension(int x) const {
-    const QScreen* s = screen() ? screen() : QGuiApplication::primaryScreen();
-    const int dpi = s ? static_cast<int>(std::lround(s->logicalDotsPerInchY())) : 96;
-    return ::scaleDimension(x, dpi);
+    return scaled(this, x);
 }
 
-void AboutWindow::fillTexts() {
-    rain_.setLetters("omb");
-    startRain();
-    setWindowTitle(lookedUpText("About %s")
-                       .replace(QString("%s"), QString::fromStdString(identity_.productName)));
-    icon_->setPixmap(QIcon(kIconPicture).pixmap(scaleDimension(32)));
-    versionLabel_->setText(
-        QString::fromStdString(identity_.productName + " " + identity_.appVersion));
-    okButton_->setText(lookedUpText("OK"));
-    infoButton_->setText(lookedUpText("Info"));
-    creditsAction_->setText(lookedUpText("Acknowledgements..."));
-    uninstallAction_->setText(lookedUpText("How to uninstall..."));
-    licenseAction_->setText(lookedUpText("License..."));
-    renderPictures();
-    hiddenPanel_->move((width() - hiddenPanel_->width()) / 2,
-                       (height() - hiddenPanel_->height()) / 2);
-    okButton_->setFocus();
+const DragRule& AboutWindow::drag() const {
+    return dragger_->rule();
+}
+
+void AboutWindow::showTexts(const AboutTexts& texts) {
+    setWindowTitle(QString::fromStdString(texts.title));
+    versionLabel_->setText(QString::fromStdString(texts.version));
+    okButton_->setText(QString::fromStdString(texts.ok));
+    infoButton_->setText(QString::fromStdString(texts.info));
+    homePageLink_->setText(QString::fromStdString(texts.link));
+    homePageLink_->setToolTip(QString::fromStdString(texts.linkAddress));
+    infoMenu_->clear();
+    for (const InfoMenuItem& entry : texts.menu) {
+        QAction* action = infoMenu_->addAction(QString::fromStdString(entry.text));
+        const InfoItem item = entry.item;
+        connect(action, &QAction::triggered, this, [this, item] { logic_.choose(item); });
+        switch (item) {
+        case InfoItem::Credits:
+            creditsAction_ = action;
+            action->setObjectName("creditsAction");
+            break;
+        case InfoItem::Uninstall:
+            uninstallAction_ = action;
+            action->setObjectName("uninstallAction");
+            break;
+        case InfoItem::License:
+            licenseAction_ = action;
+            action->setObjectName("licenseAction");
+            break;
+        }
+    }
 }
 
 void AboutWindow::renderPictures() {
@@ -338,29 +313,25 @@ void AboutWindow::followScreenDpi() {
     renderPictures();
 }
 
-void AboutWindow::startRain() {
-    clearCanvas();
-    // Before the window is first shown it has no frame yet: its outer size is its client
-    // size until fitRainToFrame learns the frame.
-    const QSize outer = frameGeometry().size();
-    rain_.start(outer.width(), outer.height());
-    rainTimer_->start(kRainInterval);
-}
-
 void AboutWindow::fitRainToFrame(QSize outer) {
-    if (rainFramed_ || outer == size())
-        return;
-    rainFramed_ = true;
-    clearCanvas();
-    rain_.start(outer.width(), outer.height());
+    logic_.frameKnown(outer.width(), outer.height(), width(), height());
 }
 
-void AboutWindow::reseedRain() {
-    clearCanvas();
-    rain_.reseed();
+void AboutWindow::runRain(bool run) {
+    if (run)
+        rainTimer_->start();
+    else
+        rainTimer_->stop();
 }
 
-void AboutWindow::clearCanvas() {
+void AboutWindow::runSlide(bool run) {
+    if (run)
+        slideTimer_->start();
+    else
+        slideTimer_->stop();
+}
+
+void AboutWindow::clearRain() {
     if (outCanvas_.size() != size())
         outCanvas_ = QImage(size(), QImage::Format_RGB32);
     outCanvas_.fill(Qt::black);
@@ -372,7 +343,7 @@ void AboutWindow::stepRain() {
     std::vector<QRect> drawn;
     {
         CanvasSurface surface(outCanvas_, drawn);
-        rain_.step(surface);
+        logic_.rain().step(surface);
     }
     if (drawn.empty())
         return;
@@ -404,7 +375,7 @@ void AboutWindow::advanceRain() {
 }
 
 void AboutWindow::fitRainToSize() {
-    reseedRain();
+    logic_.resized();
 }
 
 void AboutWindow::paintRain(const QRegion& region) {
@@ -424,40 +395,27 @@ void AboutWindow::paintRain(const QRegion& region) {
 }
 
 void AboutWindow::stopAnimations() {
-    rainTimer_->stop();
-    slideTimer_->stop();
-}
-
-void AboutWindow::handleMousePress(QWidget* sender, Qt::MouseButton Button, QPoint local) {
-    windowdrag::press(drag_, sender, Button, local);
-}
-
-void AboutWindow::handleMouseMove(QWidget* sender, QPoint local) {
-    windowdrag::follow(drag_, this, sender, local);
-}
-
-void AboutWindow::handleMouseRelease(QWidget*, Qt::MouseButton, QPoint) {
-    drag_.release();
+    logic_.closing();
 }
 
 void AboutWindow::revealHiddenPicture() {
-    if (slideTimer_->isActive())
-        return;
-    hiddenPanel_->show();
-    slideTimer_->start();
+    logic_.doubleClickIcon(true);
+}
+
+void AboutWindow::showHiddenPicture(bool shown) {
+    hiddenPanel_->setVisible(shown);
 }
 
 void AboutWindow::slideMainPanel() {
-    mainPanel_->move(mainPanel_->x() + kSlideStep, mainPanel_->y());
-    if (width() < mainPanel_->x())
-        slideTimer_->stop();
+    logic_.slideStep(mainPanel_->x(), width());
+}
+
+void AboutWindow::placeMainPanel(int left) {
+    mainPanel_->move(left, mainPanel_->y());
 }
 
 void AboutWindow::coverHiddenPicture() {
-    if (slideTimer_->isActive())
-        return;
-    hiddenPanel_->hide();
-    mainPanel_->move((width() - mainPanel_->width()) / 2, mainPanel_->y());
+    logic_.doubleClickPicture(true, width(), mainPanel_->width());
 }
 
 void AboutWindow::dismiss() {
@@ -466,45 +424,36 @@ void AboutWindow::dismiss() {
 
 void AboutWindow::closeOnEscape(int key) {
     if (key == Qt::Key_Escape)
-        close();
+        logic_.escape();
+}
+
+void AboutWindow::closeWindow() {
+    close();
 }
 
 void AboutWindow::openInfoMenu() {
     popupBelowButton(infoButton_, infoMenu_);
 }
 
-void AboutWindow::openPage(const std::string& address) const {
-    // A page the desktop cannot open is not the about window's business.
-    try {
-        shell_.open(address);
-    } catch (...) {
-    }
-}
-
 void AboutWindow::openHomePage() {
-    openPage("http://" + makerHost_ + "/");
+    logic_.openHomePage();
 }
 
 void AboutWindow::openCredits() {
-    openPage("https://" + makerHost_ + "/blog/credits-and-acknowledgements/");
+    logic_.choose(InfoItem::Credits);
 }
 
 void AboutWindow::openUninstallHelp() {
-    openPage("http://" + makerHost_ + "/blog/how-to-uninstall-ombrane-software/");
+    logic_.choose(InfoItem::Uninstall);
 }
 
 void AboutWindow::showLicense() {
-    if (const QString path = licenseFile(exeFolder_); !path.isEmpty()) {
-        // The desktop's viewer for text files stands in for notepad.
-        openPage(path.toStdString());
-        return;
-    }
-    messagebox::show({this, lookedUpText("License"), lookedUpText("File not found!"),
-                      QMessageBox::Critical, QMessageBox::Ok});
+    logic_.choose(InfoItem::License);
 }
 
-bool AboutWindow::routeMouse(QWidget* sender, QEvent* event) {
-    return windowdrag::route(this, sender, event);
+void AboutWindow::showError(const std::string& title, const std::string& text) {
+    messagebox::show({this, QString::fromStdString(title), QString::fromStdString(text),
+                      QMessageBox::Critical, QMessageBox::Ok});
 }
 
 bool AboutWindow::eventFilter(QObject* watched, QEvent* event) {
@@ -514,10 +463,7 @@ bool AboutWindow::eventFilter(QObject* watched, QEvent* event) {
 
     if ((watched == okButton_ || watched == infoButton_) && type == QEvent::KeyPress) {
         const int key = static_cast<QKeyEvent*>(event)->key();
-        if (watched == okButton_)
-            closeOnEscape(key);
-        else
-            closeOnEscape(key);
+        closeOnEscape(key);
         return key == Qt::Key_Escape;
     }
     if (watched == homePageLink_ && mouse) {
@@ -529,31 +475,15 @@ bool AboutWindow::eventFilter(QObject* watched, QEvent* event) {
     }
     if ((watched == iconBevel_ || watched == hiddenPanel_) && mouse)
         return true;
-
-    if (type == QEvent::MouseButtonDblClick &&
-        static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton) {
+    if (type == QEvent::MouseButtonDblClick) {
+        // Left to the dragger afterwards: the second press of a double click is a press.
+        const bool left = static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton;
         if (watched == icon_)
-            revealHiddenPicture();
+            logic_.doubleClickIcon(left);
         else if (watched == hiddenPicture_)
-            coverHiddenPicture();
+            logic_.doubleClickPicture(left, width(), mainPanel_->width());
     }
-    const bool wired = watched == mainPanel_ || watched == icon_ || watched == logo_ ||
-                       watched == versionLabel_ || watched == hiddenPicture_;
-    if (wired && mouse && routeMouse(static_cast<QWidget*>(watched), event))
-        return true;
     return QDialog::eventFilter(watched, event);
-}
-
-void AboutWindow::mousePressEvent(QMouseEvent* event) {
-    routeMouse(this, event);
-}
-
-void AboutWindow::mouseMoveEvent(QMouseEvent* event) {
-    routeMouse(this, event);
-}
-
-void AboutWindow::mouseReleaseEvent(QMouseEvent* event) {
-    routeMouse(this, event);
 }
 
 void AboutWindow::keyPressEvent(QKeyEvent* event) {

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "about/letterrain.h"
+#include "about/aboutlogic.h"
 #include "ui/windowrules.h"
 
 #include <QDialog>
@@ -18,6 +18,7 @@ class QLabel;
 class QMenu;
 class QPushButton;
 class QTimer;
+class WindowDragger;
 
 namespace platform {
 class Shell;
@@ -33,10 +34,11 @@ void setPopupTickSource(TickSource source);
 // very click that closed the menu.
 void popupBelowButton(QPushButton* button, QMenu* menu);
 
-// The about window: product and version, the maker's links, a menu of further pages, a
-// rain of letters on the black background and a picture hidden under the central panel.
-// Run modally (dialogs::runModal); the caller owns it and it goes when the caller lets it go.
-class AboutWindow : public QDialog {
+// The about window's face: AboutLogic decides what it shows, when the rain runs and the
+// panel slides, and what each link and menu item opens; this draws the rain and the
+// pictures, runs the timers and forwards what the user does. Run modally
+// (dialogs::runModal); the caller owns it and it goes when the caller lets it go.
+class AboutWindow : public QDialog, private AboutView {
     Q_OBJECT
 
 public:
@@ -75,9 +77,6 @@ public:
     void fitRainToFrame(QSize outer);
     void paintRain(const QRegion& region);
     void followScreenDpi();
-    void handleMousePress(QWidget* sender, Qt::MouseButton button, QPoint local);
-    void handleMouseMove(QWidget* sender, QPoint local);
-    void handleMouseRelease(QWidget* sender, Qt::MouseButton button, QPoint local);
     void advanceRain();
     void revealHiddenPicture();
     void slideMainPanel();
@@ -93,16 +92,13 @@ public:
     // Renders the logo and the hidden picture at the size that suits this screen.
     void renderPictures();
 
-    const DragRule& drag() const { return drag_; }
-    LetterRain& rain() { return rain_; }
+    const DragRule& drag() const;
+    LetterRain& rain() { return logic_.rain(); }
     // The window's own drawing surface, where the rain's letters are.
     const QImage& outCanvas() const { return outCanvas_; }
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
-    void mousePressEvent(QMouseEvent* event) override;
-    void mouseMoveEvent(QMouseEvent* event) override;
-    void mouseReleaseEvent(QMouseEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
@@ -110,13 +106,16 @@ protected:
     void showEvent(QShowEvent* event) override;
 
 private:
-    void fillTexts();
-    void startRain();
-    void reseedRain();
-    void clearCanvas();
+    void showTexts(const AboutTexts& texts) override;
+    void clearRain() override;
+    void runRain(bool run) override;
+    void runSlide(bool run) override;
+    void showHiddenPicture(bool shown) override;
+    void placeMainPanel(int left) override;
+    void showError(const std::string& title, const std::string& text) override;
+    void closeWindow() override;
+
     void stepRain();
-    void openPage(const std::string& address) const;
-    bool routeMouse(QWidget* sender, QEvent* event);
 
     QFrame* hiddenPanel_ = nullptr;
     QLabel* hiddenPicture_ = nullptr;
@@ -134,16 +133,11 @@ private:
     QAction* licenseAction_ = nullptr;
     QTimer* rainTimer_ = nullptr;
     QTimer* slideTimer_ = nullptr;
-    const ProgramIdentity& identity_;
-    const platform::Shell& shell_;
-    std::string makerHost_;
-    std::string exeFolder_;
-    LetterRain rain_;
+    WindowDragger* dragger_ = nullptr;
     QImage outCanvas_;
     // The cells the rain drew since the last paint; only these are shown from the surface,
     // anything else a repaint reaches is wiped to black.
     QRegion rainDrawn_;
-    DragRule drag_;
     bool screenWatched_ = false;
-    bool rainFramed_ = false;
+    AboutLogic logic_;
 };

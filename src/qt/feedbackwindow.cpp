@@ -1,13 +1,9 @@
 #include "qt/feedbackwindow.h"
 
-#include "feedback/email.h"
-#include "online/service.h"
 #include "qt/colors.h"
 #include "qt/messagebox.h"
+#include "qt/scaling.h"
 #include "settings/settingvalues.h"
-#include "textlookup/textlookup.h"
-#include "ui/programidentity.h"
-#include "ui/windowrules.h"
 
 #include <QApplication>
 #include <QGuiApplication>
@@ -22,52 +18,18 @@
 #include <QScreen>
 #include <QTextCursor>
 #include <QTextDocument>
-#include <cmath>
 
 namespace {
-
-constexpr std::uint32_t kHighlightColor = 0xFF00000D;
-constexpr std::uint32_t kHighlightTextColor = 0xFF00000E;
 
 constexpr int kDesignClientWidth = 525;
 constexpr int kDesignClientHeight = 326;
 constexpr int kMargin = 3;
-
-QFont tahoma(int pixels, bool bold = false) {
-    QFont font("Tahoma");
-    font.setPixelSize(pixels);
-    font.setBold(bold);
-    return font;
-}
-
-QString lookup(const char* key) {
-    return QString::fromStdString(lookupText(key));
-}
-
-int screenDpi() {
-    const QScreen* s = QGuiApplication::primaryScreen();
-    return s ? static_cast<int>(std::lround(s->logicalDotsPerInchY())) : 96;
-}
 
 QFrame* plainPanel(const char* name, QWidget* parent) {
     auto* panel = new QFrame(parent);
     panel->setObjectName(name);
     panel->setFrameShape(QFrame::NoFrame);
     return panel;
-}
-
-// Put back however the posts end.
-class BusyCursor {
-public:
-    BusyCursor() { QGuiApplication::setOverrideCursor(Qt::BusyCursor); }
-    ~BusyCursor() { QGuiApplication::restoreOverrideCursor(); }
-    BusyCursor(const BusyCursor&) = delete;
-    BusyCursor& operator=(const BusyCursor&) = delete;
-};
-
-// A line break counts twice towards the memo's limit, as the CR LF it is sent as.
-int limitUnits(QChar c) {
-    return c == QChar::ParagraphSeparator || c == QChar::LineSeparator ? 2 : 1;
 }
 
 } // namespace
@@ -111,11 +73,10 @@ FeedbackWindow::FeedbackWindow(const ProgramIdentity& identity, const platform::
                                QWidget* parent)
     : QDialog(parent, Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::CustomizeWindowHint |
                           Qt::WindowTitleHint | Qt::WindowCloseButtonHint),
-      identity_(identity), http_(http), beep_([] { QApplication::beep(); }) {
+      beep_([] { QApplication::beep(); }), logic_(*this, identity, http) {
     setObjectName("feedbackWindow");
-    const int dpi = screenDpi();
-    auto scale = [dpi](int x) { return scaleDimension(x, dpi); };
-    setFont(tahoma(scale(11)));
+    auto scale = [this](int x) { return scaled(this, x); };
+    setFont(pixelFont("Tahoma", scale(11)));
     setFixedSize(scale(kDesignClientWidth), scale(kDesignClientHeight));
 
     choicePanel_ = plainPanel("choicePanel", this);
@@ -123,7 +84,7 @@ FeedbackWindow::FeedbackWindow(const ProgramIdentity& identity, const platform::
                            QLabel*& image) {
         auto* panel = new ChoiceButton(choicePanel_);
         panel->setObjectName(name);
-        panel->setFont(tahoma(scale(16)));
+        panel->setFont(pixelFont("Tahoma", scale(16)));
         panel->setCursor(Qt::PointingHandCursor);
         image = new QLabel(panel);
         image->setObjectName(imageName);
@@ -140,14 +101,14 @@ FeedbackWindow::FeedbackWindow(const ProgramIdentity& identity, const platform::
 
     greetingLabel_ = new QLabel(this);
     greetingLabel_->setObjectName("greetingLabel");
-    greetingLabel_->setFont(tahoma(scale(16)));
+    greetingLabel_->setFont(pixelFont("Tahoma", scale(16)));
     questionLabel_ = new QLabel(this);
     questionLabel_->setObjectName("questionLabel");
-    questionLabel_->setFont(tahoma(scale(13), true));
+    questionLabel_->setFont(pixelFont("Tahoma", scale(13), true));
 
     messageEdit_ = new QPlainTextEdit(this);
     messageEdit_->setObjectName("messageEdit");
-    messageEdit_->setFont(tahoma(scale(13)));
+    messageEdit_->setFont(pixelFont("Tahoma", scale(13)));
     messageEdit_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     messageEdit_->setTabChangesFocus(true);
     messageEdit_->installEventFilter(this);
@@ -157,18 +118,18 @@ FeedbackWindow::FeedbackWindow(const ProgramIdentity& identity, const platform::
     emailPanel_ = plainPanel("emailPanel", this);
     emailLabel_ = new QLabel(emailPanel_);
     emailLabel_->setObjectName("emailLabel");
-    emailLabel_->setFont(tahoma(scale(13)));
+    emailLabel_->setFont(pixelFont("Tahoma", scale(13)));
     emailLabel_->setAlignment(Qt::AlignCenter);
     emailEdit_ = new QLineEdit(emailPanel_);
     emailEdit_->setObjectName("emailEdit");
-    emailEdit_->setFont(tahoma(scale(13)));
+    emailEdit_->setFont(pixelFont("Tahoma", scale(13)));
     emailEdit_->setMaxLength(kEmailMaxLength);
     emailEdit_->installEventFilter(this);
 
     sendPanel_ = plainPanel("sendPanel", this);
     sendButton_ = new QPushButton(sendPanel_);
     sendButton_->setObjectName("sendButton");
-    sendButton_->setFont(tahoma(scale(16)));
+    sendButton_->setFont(pixelFont("Tahoma", scale(16)));
     sendButton_->setIcon(QIcon(":/volumetta/icons/feedback_send.svg"));
     sendButton_->setIconSize(QSize(scale(24), scale(24)));
     // Enter must never send: the button is no dialog default, also not when it has focus.
@@ -184,7 +145,7 @@ FeedbackWindow::FeedbackWindow(const ProgramIdentity& identity, const platform::
     setTabOrder(messageEdit_, emailEdit_);
     setTabOrder(emailEdit_, sendButton_);
 
-    fillTexts();
+    logic_.fill();
     placeControls();
     messageEdit_->setFocus();
 
@@ -192,21 +153,20 @@ FeedbackWindow::FeedbackWindow(const ProgramIdentity& identity, const platform::
     move(screen.center() - rect().center());
 }
 
-void FeedbackWindow::fillTexts() {
-    setWindowTitle(QString::fromStdString(identity_.productName) + " " + lookup("feedback"));
-    greetingLabel_->setText(lookup("We would really appreciate your feedback."));
-    questionLabel_->setText(lookup("What did you like or dislike?"));
-    emailLabel_->setText(lookup("Include my e-mail:"));
-    sendButton_->setText(lookup("Send"));
-    likeButton_->setCaption(lookup("I like it!"));
-    dislikeButton_->setCaption(lookup("I dislike it!"));
+void FeedbackWindow::showTexts(const FeedbackTexts& texts) {
+    setWindowTitle(QString::fromStdString(texts.title));
+    greetingLabel_->setText(QString::fromStdString(texts.greeting));
+    questionLabel_->setText(QString::fromStdString(texts.question));
+    emailLabel_->setText(QString::fromStdString(texts.emailLabel));
+    sendButton_->setText(QString::fromStdString(texts.send));
+    likeButton_->setCaption(QString::fromStdString(texts.like));
+    dislikeButton_->setCaption(QString::fromStdString(texts.dislike));
 }
 
 // Top strip, labels sized to their text, bottom strips, and the memo in what is left; each
 // control keeps a margin on every side where the design gives it one.
 void FeedbackWindow::placeControls() {
-    const int dpi = screenDpi();
-    auto s = [dpi](int x) { return scaleDimension(x, dpi); };
+    auto s = [this](int x) { return scaled(this, x); };
     const int width = s(kDesignClientWidth);
     const int height = s(kDesignClientHeight);
     const int m = s(kMargin);
@@ -240,37 +200,19 @@ void FeedbackWindow::placeControls() {
     messageEdit_->setGeometry(m, memoTop, width - 2 * m, emailPanel_->y() - m - memoTop);
 }
 
-FeedbackChoice FeedbackWindow::choice() const {
-    if (dislikeButton_->color() != kButtonFaceColor)
-        return FeedbackChoice::Dislike;
-    if (likeButton_->color() != kButtonFaceColor)
-        return FeedbackChoice::Like;
-    return FeedbackChoice::None;
-}
-
 void FeedbackWindow::pressLike(Qt::MouseButton button) {
-    if (button == Qt::LeftButton)
-        choose(likeButton_, dislikeButton_);
+    logic_.press(FeedbackChoice::Like, button == Qt::LeftButton);
 }
 
 void FeedbackWindow::pressDislike(Qt::MouseButton button) {
-    if (button == Qt::LeftButton)
-        choose(dislikeButton_, likeButton_);
+    logic_.press(FeedbackChoice::Dislike, button == Qt::LeftButton);
 }
 
-void FeedbackWindow::choose(ChoiceButton* pressed, ChoiceButton* other) {
-    auto look = [](ChoiceButton* panel, bool selected) {
-        panel->setColor(selected ? kHighlightColor : kButtonFaceColor);
-        panel->setFontColor(selected ? kHighlightTextColor : kWindowTextColor);
-        panel->setLowered(selected);
-    };
-    if (pressed->color() != kButtonFaceColor) {
-        look(pressed, false);
-        return;
-    }
-    look(pressed, true);
-    if (other->color() != kButtonFaceColor)
-        look(other, false);
+void FeedbackWindow::setChoiceLook(FeedbackChoice panel, const ChoiceLook& look) {
+    ChoiceButton* button = panel == FeedbackChoice::Like ? likeButton_ : dislikeButton_;
+    button->setColor(look.color);
+    button->setFontColor(look.fontColor);
+    button->setLowered(look.lowered);
 }
 
 std::string FeedbackWindow::messageText() const {
@@ -280,68 +222,65 @@ std::string FeedbackWindow::messageText() const {
     return text.toStdString();
 }
 
+std::string FeedbackWindow::emailText() const {
+    return emailEdit_->text().toStdString();
+}
+
+void FeedbackWindow::focusMessage() {
+    messageEdit_->setFocus();
+}
+
+void FeedbackWindow::focusEmail() {
+    emailEdit_->setFocus();
+}
+
+void FeedbackWindow::beep() {
+    if (beep_)
+        beep_();
+}
+
+void FeedbackWindow::setBusy(bool busy) {
+    if (busy)
+        QGuiApplication::setOverrideCursor(Qt::BusyCursor);
+    else
+        QGuiApplication::restoreOverrideCursor();
+}
+
+void FeedbackWindow::showInformation(const std::string& title, const std::string& text) {
+    messagebox::show({this, QString::fromStdString(title), QString::fromStdString(text),
+                      QMessageBox::Information, QMessageBox::Ok});
+}
+
+void FeedbackWindow::showError(const std::string& title, const std::string& text) {
+    messagebox::show({this, QString::fromStdString(title), QString::fromStdString(text),
+                      QMessageBox::Critical, QMessageBox::Ok});
+}
+
+void FeedbackWindow::closeAsSent() {
+    accept();
+}
+
+void FeedbackWindow::closeWithoutSending() {
+    close();
+}
+
 void FeedbackWindow::send() {
-    const std::string message = trimText(messageText());
-    const std::string feedbackText = composeFeedbackText(choice(), message);
-    if (message.empty()) {
-        messageEdit_->setFocus();
-        if (beep_)
-            beep_();
-        return;
-    }
-
-    const std::string email = trimText(emailEdit_->text().toStdString());
-    if (!email.empty() && !isValidEmail(email)) {
-        emailEdit_->setFocus();
-        messagebox::show({this, lookup("Failure"), lookup("Invalid e-mail address!"),
-                          QMessageBox::Critical, QMessageBox::Ok});
-        return;
-    }
-
-    bool sent = false;
-    try {
-        const std::vector<std::string> form =
-            feedbackRequestForm(identity_.appCaption, identity_.appVersion, feedbackText, email);
-        const std::string address =
-            serviceAddress_.empty() ? feedbackServiceAddress() : serviceAddress_;
-        std::string answer;
-        {
-            BusyCursor busy;
-            answer = postFeedback(address, form, http_);
-        }
-        sent = feedbackAccepted(answer);
-    } catch (const std::exception&) {
-        sent = false;
-    }
-
-    if (sent) {
-        messagebox::show({this, lookup("Success"),
-                          lookup("Your feedback is received.") + "\r\r" + lookup("Thank you!"),
-                          QMessageBox::Information, QMessageBox::Ok});
-        accept();
-    } else {
-        messagebox::show({this, lookup("Failure"),
-                          lookup("Something went wrong. Your feedback could not be delivered.") +
-                              "\r\r" + lookup("Please try again later."),
-                          QMessageBox::Critical, QMessageBox::Ok});
-    }
+    logic_.send();
 }
 
 void FeedbackWindow::sendButtonKey(int key) {
     if (key == Qt::Key_Escape)
-        close();
+        logic_.escape();
 }
 
 void FeedbackWindow::messageKey(int key) {
     if (key == Qt::Key_Escape)
-        close();
+        logic_.escape();
 }
 
 void FeedbackWindow::filterEmailKey(QChar& key) {
-    if (key == QChar(27)) {
+    if (!logic_.emailKey(key.unicode()))
         key = QChar();
-        close();
-    }
 }
 
 bool FeedbackWindow::eventFilter(QObject* watched, QEvent* event) {
@@ -385,25 +324,19 @@ void FeedbackWindow::limitMessage(int position, int added) {
     if (limiting_ || added <= 0)
         return;
     QTextDocument* doc = messageEdit_->document();
-    int units = 0;
-    const int end = doc->characterCount() - 1; // the document's own final separator
+    // The document's own final separator is no part of the message.
+    const int end = doc->characterCount() - 1;
+    std::u16string text;
+    text.reserve(static_cast<std::size_t>(end));
     for (int i = 0; i < end; ++i)
-        units += limitUnits(doc->characterAt(i));
-    int excess = units - kMessageMaxLength;
-    if (excess <= 0)
-        return;
-    // The text just put in gives way, from its end backwards.
+        text.push_back(doc->characterAt(i).unicode());
     const int insertedEnd = std::min(position + added, end);
-    int start = insertedEnd;
-    while (excess > 0 && start > 0) {
-        --start;
-        excess -= limitUnits(doc->characterAt(start));
-    }
-    if (start > 0 && doc->characterAt(start).isLowSurrogate())
-        --start;
+    const std::optional<int> cut = messageCut(text, insertedEnd);
+    if (!cut)
+        return;
     limiting_ = true;
     QTextCursor cursor(doc);
-    cursor.setPosition(start);
+    cursor.setPosition(*cut);
     cursor.setPosition(insertedEnd, QTextCursor::KeepAnchor);
     cursor.removeSelectedText();
     limiting_ = false;

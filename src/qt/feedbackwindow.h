@@ -1,6 +1,6 @@
 #pragma once
 
-#include "feedback/feedbackrequest.h"
+#include "feedback/feedbacklogic.h"
 
 #include <QDialog>
 #include <QFrame>
@@ -44,16 +44,15 @@ private:
     std::uint32_t fontColor_ = 0;
 };
 
-// The feedback window: a message, an optional like or dislike mark and an optional e-mail
-// address, sent to the maker's service in one form post. Run modally (dialogs::runModal);
-// the caller owns it, and a failed send leaves everything in it as it was so the user can
-// send again.
-class FeedbackWindow : public QDialog {
+// The feedback window's face: FeedbackLogic decides what a press, a key and Send lead to;
+// this draws the controls and forwards what the user does. Run modally (dialogs::runModal);
+// the caller owns it.
+class FeedbackWindow : public QDialog, private FeedbackView {
     Q_OBJECT
 
 public:
-    static constexpr int kMessageMaxLength = 10000;
-    static constexpr int kEmailMaxLength = 100;
+    static constexpr int kMessageMaxLength = ::kMessageMaxLength;
+    static constexpr int kEmailMaxLength = ::kEmailMaxLength;
 
     FeedbackWindow(const ProgramIdentity& identity, const platform::HttpClient& http,
                    QWidget* parent = nullptr);
@@ -81,11 +80,10 @@ public:
     // A character typed into the e-mail box; set to null when the box must not take it.
     void filterEmailKey(QChar& key);
 
-    // The choice as the panels' colours hold it.
-    FeedbackChoice choice() const;
+    FeedbackChoice choice() const { return logic_.choice(); }
 
     // Host and path without a scheme; feedbackServiceAddress() while empty.
-    void setServiceAddress(std::string address) { serviceAddress_ = std::move(address); }
+    void setServiceAddress(std::string address) { logic_.setServiceAddress(std::move(address)); }
     // What sounds the default system beep; QApplication::beep() unless replaced.
     void setBeep(std::function<void()> beep) { beep_ = std::move(beep); }
 
@@ -94,10 +92,20 @@ protected:
     void keyPressEvent(QKeyEvent* event) override;
 
 private:
-    void fillTexts();
+    void showTexts(const FeedbackTexts& texts) override;
+    void setChoiceLook(FeedbackChoice panel, const ChoiceLook& look) override;
+    std::string messageText() const override;
+    std::string emailText() const override;
+    void focusMessage() override;
+    void focusEmail() override;
+    void beep() override;
+    void setBusy(bool busy) override;
+    void showInformation(const std::string& title, const std::string& text) override;
+    void showError(const std::string& title, const std::string& text) override;
+    void closeAsSent() override;
+    void closeWithoutSending() override;
+
     void placeControls();
-    void choose(ChoiceButton* pressed, ChoiceButton* other);
-    std::string messageText() const;
     void limitMessage(int position, int added);
 
     QFrame* choicePanel_ = nullptr;
@@ -113,9 +121,7 @@ private:
     QLineEdit* emailEdit_ = nullptr;
     QFrame* sendPanel_ = nullptr;
     QPushButton* sendButton_ = nullptr;
-    const ProgramIdentity& identity_;
-    const platform::HttpClient& http_;
-    std::string serviceAddress_;
     std::function<void()> beep_;
     bool limiting_ = false;
+    FeedbackLogic logic_;
 };

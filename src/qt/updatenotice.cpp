@@ -1,12 +1,9 @@
 #include "qt/updatenotice.h"
 
-#include "online/updatecheck.h"
-#include "platform/shell.h"
 #include "qt/colors.h"
 #include "qt/pictures.h"
+#include "qt/scaling.h"
 #include "qt/windowdrag.h"
-#include "settings/settingvalues.h"
-#include "textlookup/textlookup.h"
 
 #include <QBoxLayout>
 #include <QCloseEvent>
@@ -21,6 +18,7 @@
 #include <QTimer>
 #include <QVariantAnimation>
 #include <cmath>
+#include <utility>
 
 namespace {
 
@@ -35,7 +33,6 @@ constexpr int kDesignStripWidth = 22;
 constexpr int kDesignGlyphSize = 14;
 constexpr int kScreenGap = 5;
 constexpr int kAnimationMs = 100;
-constexpr std::uint32_t kMenuHighlightColor = 0xFF00001D;
 
 // A small close symbol, drawn at the size asked for so that it stays sharp at any resolution.
 QIcon closeGlyph(int size, const QColor& color) {
@@ -52,12 +49,6 @@ QIcon closeGlyph(int size, const QColor& color) {
     return QIcon(picture);
 }
 
-QFont tahoma(int pixels) {
-    QFont font("Tahoma");
-    font.setPixelSize(pixels);
-    return font;
-}
-
 } // namespace
 
 UpdateNotice::UpdateNotice(std::string productName, std::string serverVersion,
@@ -65,13 +56,12 @@ UpdateNotice::UpdateNotice(std::string productName, std::string serverVersion,
                            const platform::Shell& shell, QWidget* parent)
     : QWidget(parent, Qt::Tool | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint |
                           Qt::WindowDoesNotAcceptFocus),
-      productName_(std::move(productName)), serverVersion_(std::move(serverVersion)),
-      downloadUrl_(std::move(downloadUrl)), homePage_(std::move(homePage)), shell_(shell) {
+      logic_(*this, shell, std::move(productName), std::move(serverVersion), std::move(downloadUrl),
+             std::move(homePage)) {
     setObjectName("updateNotice");
     // A notice must never take the keyboard from what the user is typing into.
     setAttribute(Qt::WA_ShowWithoutActivating);
-    setMouseTracking(true);
-    setFont(tahoma(scaleDimension(kDesignFontPixels)));
+    setFont(pixelFont("Tahoma", scaleDimension(kDesignFontPixels)));
     setFixedSize(scaleDimension(kDesignClientWidth), scaleDimension(kDesignClientHeight));
     const int margin = scaleDimension(kDesignMargin);
 
@@ -104,9 +94,7 @@ UpdateNotice::UpdateNotice(std::string productName, std::string serverVersion,
 
     titleLabel_ = new QLabel(textPanel_);
     titleLabel_->setObjectName("titleLabel");
-    QFont title = tahoma(scaleDimension(kDesignLabelFontPixels));
-    title.setBold(true);
-    titleLabel_->setFont(title);
+    titleLabel_->setFont(pixelFont("Tahoma", scaleDimension(kDesignLabelFontPixels), true));
     titleLabel_->setAlignment(Qt::AlignCenter);
     titleLabel_->setContentsMargins(margin, margin, margin, margin);
     // Texts are never read as markup: the version comes from the network.
@@ -115,7 +103,7 @@ UpdateNotice::UpdateNotice(std::string productName, std::string serverVersion,
 
     linkLabel_ = new QLabel(textPanel_);
     linkLabel_->setObjectName("linkLabel");
-    QFont link = tahoma(scaleDimension(kDesignLabelFontPixels));
+    QFont link = pixelFont("Tahoma", scaleDimension(kDesignLabelFontPixels));
     link.setUnderline(true);
     linkLabel_->setFont(link);
     linkLabel_->setAlignment(Qt::AlignCenter);
@@ -149,11 +137,10 @@ UpdateNotice::UpdateNotice(std::string productName, std::string serverVersion,
     strip->addStretch(1);
     connect(closeButton_, &QPushButton::clicked, this, &UpdateNotice::dismiss);
 
+    dragger_ = new WindowDragger(this);
     for (QWidget* handle : {static_cast<QWidget*>(frame_), static_cast<QWidget*>(icon_),
-                            static_cast<QWidget*>(titleLabel_), closeStrip_}) {
-        handle->setMouseTracking(true);
-        handle->installEventFilter(this);
-    }
+                            static_cast<QWidget*>(titleLabel_), closeStrip_})
+        dragger_->wire(handle);
     // The link is no drag handle: its presses must not travel on to the panel behind it.
     // textPanel_ is covered whole by the two labels.
     linkLabel_->installEventFilter(this);
@@ -181,9 +168,11 @@ UpdateNotice::UpdateNotice(std::string productName, std::string serverVersion,
 UpdateNotice::~UpdateNotice() = default;
 
 int UpdateNotice::scaleDimension(int x) const {
-    const QScreen* s = QGuiApplication::primaryScreen();
-    const int dpi = s ? static_cast<int>(std::lround(s->logicalDotsPerInchY())) : 96;
-    return ::scaleDimension(x, dpi);
+    return ::scaleDimension(x, screenDpi());
+}
+
+const DragRule& UpdateNotice::drag() const {
+    return dragger_->rule();
 }
 
 void UpdateNotice::placeAndFill() {
@@ -196,51 +185,54 @@ void UpdateNotice::placeAndFill() {
         move(screen.x() + screen.width() - width() - kScreenGap, screen.y() + kScreenGap);
     }
 
-    titleLabel_->setText(QString::fromStdString(lookupText("UPDATE AVAILABLE")));
-    linkLabel_->setText(QString::fromStdString(lookupText("Click to download") + " " +
-                                               productName_ + " " + serverVersion_));
-    setWindowTitle(titleLabel_->text());
+    logic_.fill();
     trackLinkHover();
+}
+
+void UpdateNotice::showTexts(const std::string& title, const std::string& link) {
+    titleLabel_->setText(QString::fromStdString(title));
+    linkLabel_->setText(QString::fromStdString(link));
+    setWindowTitle(titleLabel_->text());
 }
 
 void UpdateNotice::slideIn() {
     slideInTimer_->stop();
+    logic_.slideIn();
+}
+
+void UpdateNotice::growIntoView() {
     animate(true, {});
     show();
     raise();
 }
 
 void UpdateNotice::countDownToClose() {
-    --closeCountdown_;
-    if (closeCountdown_ != 0)
-        return;
-    closeTimer_->stop();
-    // Closed earlier by the user: the last step has nothing left to hide.
-    if (!isVisible())
-        return;
+    if (!logic_.countDown())
+        closeTimer_->stop();
+}
+
+void UpdateNotice::shrinkAway() {
     animate(false, [this] { close(); });
 }
 
 void UpdateNotice::trackLinkHover() {
     const QPoint pointer = linkLabel_->mapFromGlobal(QCursor::pos());
-    const bool inside = linkLabel_->rect().contains(pointer);
-    QPalette colours = linkLabel_->palette();
-    colours.setColor(QPalette::WindowText,
-                     toQColor(inside ? kMenuHighlightColor : kWindowTextColor));
-    linkLabel_->setPalette(colours);
+    logic_.pointerOverLink(linkLabel_->rect().contains(pointer));
+}
+
+void UpdateNotice::setLinkColor(std::uint32_t color) {
+    setPaletteColor(linkLabel_, QPalette::WindowText, toQColor(color));
 }
 
 void UpdateNotice::openDownload() {
-    try {
-        if (const std::string address = downloadAddress(downloadUrl_, homePage_); !address.empty())
-            shell_.open(address);
-    } catch (...) {
-        // A page that cannot be opened is not worth a message; the notice closes all the same.
-    }
-    close();
+    logic_.openDownload();
 }
 
 void UpdateNotice::dismiss() {
+    logic_.dismiss();
+}
+
+void UpdateNotice::hideNow() {
     close();
 }
 
@@ -271,35 +263,16 @@ void UpdateNotice::animate(bool grow, std::function<void()> done) {
     animation_->start(QAbstractAnimation::DeleteWhenStopped);
 }
 
-void UpdateNotice::handleMousePress(QWidget* sender, Qt::MouseButton button, QPoint local) {
-    windowdrag::press(drag_, sender, button, local);
-}
-
-void UpdateNotice::handleMouseMove(QWidget* sender, QPoint local) {
-    windowdrag::follow(drag_, this, sender, local);
-}
-
-void UpdateNotice::handleMouseRelease(QWidget*, Qt::MouseButton, QPoint) {
-    drag_.release();
-}
-
-bool UpdateNotice::routeMouse(QWidget* sender, QEvent* event) {
-    return windowdrag::route(this, sender, event);
-}
-
 bool UpdateNotice::linkMouse(QEvent* event) {
     switch (event->type()) {
     case QEvent::MouseButtonPress:
     case QEvent::MouseButtonDblClick:
-        linkPressed_ = static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton;
+        logic_.pressLink(static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton);
         return true;
     case QEvent::MouseButtonRelease: {
         auto* e = static_cast<QMouseEvent*>(event);
-        const bool click = linkPressed_ && e->button() == Qt::LeftButton &&
-                           linkLabel_->rect().contains(e->position().toPoint());
-        linkPressed_ = false;
-        if (click)
-            openDownload();
+        logic_.releaseLink(e->button() == Qt::LeftButton,
+                           linkLabel_->rect().contains(e->position().toPoint()));
         return true;
     }
     case QEvent::MouseMove:
@@ -312,24 +285,13 @@ bool UpdateNotice::linkMouse(QEvent* event) {
 bool UpdateNotice::eventFilter(QObject* watched, QEvent* event) {
     if (watched == linkLabel_)
         return linkMouse(event);
-    if (auto* w = qobject_cast<QWidget*>(watched); w && routeMouse(w, event))
-        return true;
     return QWidget::eventFilter(watched, event);
-}
-
-void UpdateNotice::mousePressEvent(QMouseEvent* event) {
-    routeMouse(this, event);
-}
-void UpdateNotice::mouseMoveEvent(QMouseEvent* event) {
-    routeMouse(this, event);
-}
-void UpdateNotice::mouseReleaseEvent(QMouseEvent* event) {
-    routeMouse(this, event);
 }
 
 void UpdateNotice::closeEvent(QCloseEvent* event) {
     // Closing hides the notice and keeps it; nothing shows it again, not even a first
     // showing that is still due.
     slideInTimer_->stop();
+    logic_.noteClosed();
     event->accept();
 }

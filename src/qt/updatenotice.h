@@ -1,8 +1,8 @@
 #pragma once
 
+#include "online/updatenoticelogic.h"
 #include "ui/windowrules.h"
 
-#include <QPoint>
 #include <QWidget>
 #include <cstdint>
 #include <functional>
@@ -13,21 +13,19 @@ class QLabel;
 class QPushButton;
 class QTimer;
 class QVariantAnimation;
+class WindowDragger;
 
 namespace platform {
 class Shell;
 }
 
-// The update notice: a small borderless always-on-top window at the top right of the
-// primary screen that names the published version, offers the download link, and closes
-// itself about eleven seconds after it was made. Closing only hides it; it is never shown
-// again.
-class UpdateNotice : public QWidget {
+// The update notice's face: a small borderless always-on-top window at the top right of the
+// primary screen. UpdateNoticeLogic decides what it shows and when it goes; this draws it,
+// runs its timers and forwards the pointer.
+class UpdateNotice : public QWidget, private UpdateNoticeView {
     Q_OBJECT
 
 public:
-    // `downloadUrl` comes from the network; the link opens it only as downloadAddress()
-    // allows, else `homePage`.
     UpdateNotice(std::string productName, std::string serverVersion, std::string downloadUrl,
                  std::string homePage, const platform::Shell& shell, QWidget* parent = nullptr);
     ~UpdateNotice() override;
@@ -43,16 +41,13 @@ public:
     QTimer* closeTimer() const { return closeTimer_; }
     QTimer* linkHoverTimer() const { return linkHoverTimer_; }
     // The close timer's ticks left; the window closes at the tick that brings it to 0.
-    std::int64_t closeCountdown() const { return closeCountdown_; }
+    std::int64_t closeCountdown() const { return logic_.closeCountdown(); }
 
     // Design pixels at 96 per inch to this screen's pixels.
     int scaleDimension(int x) const;
-    const DragRule& drag() const { return drag_; }
+    const DragRule& drag() const;
 
     void placeAndFill();
-    void handleMousePress(QWidget* sender, Qt::MouseButton button, QPoint local);
-    void handleMouseMove(QWidget* sender, QPoint local);
-    void handleMouseRelease(QWidget* sender, Qt::MouseButton button, QPoint local);
     void slideIn();
     void countDownToClose();
     void trackLinkHover();
@@ -61,16 +56,18 @@ public:
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
-    void mousePressEvent(QMouseEvent* event) override;
-    void mouseMoveEvent(QMouseEvent* event) override;
-    void mouseReleaseEvent(QMouseEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
 
 private:
+    void showTexts(const std::string& title, const std::string& link) override;
+    void growIntoView() override;
+    void shrinkAway() override;
+    void hideNow() override;
+    void setLinkColor(std::uint32_t color) override;
+
     // Reveals the window from its centre outward, or hides it towards its centre, over
     // 100 ms; the window keeps its place and size, only its visible part changes.
     void animate(bool grow, std::function<void()> done);
-    bool routeMouse(QWidget* sender, QEvent* event);
     bool linkMouse(QEvent* event);
 
     QFrame* frame_ = nullptr;
@@ -83,13 +80,7 @@ private:
     QTimer* slideInTimer_ = nullptr;
     QTimer* closeTimer_ = nullptr;
     QTimer* linkHoverTimer_ = nullptr;
-    std::int64_t closeCountdown_ = 11;
-    std::string productName_;
-    std::string serverVersion_;
-    std::string downloadUrl_;
-    std::string homePage_;
-    const platform::Shell& shell_;
-    DragRule drag_;
+    WindowDragger* dragger_ = nullptr;
     QVariantAnimation* animation_ = nullptr;
-    bool linkPressed_ = false;
+    UpdateNoticeLogic logic_;
 };

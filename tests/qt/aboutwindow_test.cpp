@@ -14,17 +14,10 @@
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTimer>
-#include <stdexcept>
 
 namespace {
 
 const std::string kHost = "www.ombrane.example";
-
-// A desktop that fails whatever it is asked to open.
-struct FailingShell : public platform::Shell {
-    void open(const std::string&) const override { throw std::runtime_error("no browser"); }
-    bool startProgram(const std::string&) const override { return false; }
-};
 
 bool hasInk(const QPixmap& picture) {
     const QImage image = picture.toImage().convertToFormat(QImage::Format_ARGB32);
@@ -161,7 +154,7 @@ private slots:
     }
 
     void aPageTheDesktopCannotOpenIsIgnored() {
-        FailingShell failing;
+        fixtures::FailingShell failing;
         make(failing, exeFolder_.path());
         showAt(200, 150);
         MessageBoxRecorder boxes;
@@ -180,16 +173,12 @@ private slots:
         QTest::addColumn<QString>("folderSuffix");
         QTest::addColumn<QString>("opened");
         const QString file = "file", folder = "folder", none, separator = "/";
-        const QString beside = "bin/license.txt";
         const QString installed = "share/doc/volumetta/license.txt";
-        QTest::newRow("build folder") << file << none << none << beside;
-        QTest::newRow("build folder, named with separator") << file << none << separator << beside;
+        // Where the licence is looked for is the core's rule (aboutlogic_test); the menu item
+        // reaches it and the box shows on this window.
         QTest::newRow("installed") << none << file << none << installed;
-        QTest::newRow("installed, named with separator") << none << file << separator << installed;
-        QTest::newRow("both: the build folder's own") << file << file << none << beside;
-        QTest::newRow("a folder of that name beside") << folder << file << none << installed;
+        QTest::newRow("a folder of that name beside") << folder << file << separator << installed;
         QTest::newRow("nothing there") << none << none << none << none;
-        QTest::newRow("folders of that name") << folder << folder << none << none;
     }
     void licenseShowsTheFileOrSaysItIsMissing() {
         QFETCH(QString, beside);
@@ -263,11 +252,9 @@ private slots:
         QTest::addColumn<uint>("closedAt");
         QTest::addColumn<uint>("clickAt");
         QTest::addColumn<bool>("opens");
+        // The guard's timing is the core's (aboutlogic_test); here the real menu and button.
         QTest::newRow("the closing click itself") << 1000u << 1000u << false;
-        QTest::newRow("99 ms later") << 1000u << 1099u << false;
         QTest::newRow("100 ms later") << 1000u << 1100u << true;
-        QTest::newRow("across the counter's wrap") << 0xFFFFFFF0u << 0x10u << false;
-        QTest::newRow("long after the wrap") << 0xFFFFFFF0u << 0x60u << true;
     }
     void infoMenuOpensBelowTheButtonOnceAClickIsPastTheGuard() {
         QFETCH(uint, closedAt);
@@ -356,21 +343,15 @@ private slots:
         QWidget* w =
             element == box_->objectName() ? box_.get() : box_->findChild<QWidget*>(element);
         QVERIFY(w);
+        // How a drag follows the pointer is the dragger's (windowdrag_test); here, which parts
+        // of this window are handles.
         const QPoint pressed = w->mapToGlobal(QPoint(5, 5));
         QTest::mousePress(w, Qt::MouseButton(button), {}, QPoint(5, 5));
         QCOMPARE(box_->drag().isDragging(), drags);
         QTest::mouseMove(w, w->mapFromGlobal(pressed + QPoint(20, 10)));
-        if (drags) {
-            QTRY_COMPARE(box_->frameGeometry().topLeft(), QPoint(220, 160));
-            // Each step is relative to the last pointer position.
-            QTest::mouseMove(w, w->mapFromGlobal(pressed + QPoint(10, 10)));
-            QTRY_COMPARE(box_->frameGeometry().topLeft(), QPoint(210, 160));
-        }
+        QTRY_COMPARE(box_->frameGeometry().topLeft(), drags ? QPoint(220, 160) : QPoint(200, 150));
         QTest::mouseRelease(w, Qt::MouseButton(button), {}, w->mapFromGlobal(pressed));
         QVERIFY(!box_->drag().isDragging());
-        QTest::mouseMove(w, QPoint(1, 1));
-        QTest::qWait(50);
-        QCOMPARE(box_->frameGeometry().topLeft(), drags ? QPoint(210, 160) : QPoint(200, 150));
     }
 
     // OK and Info are no handles: no press on them moves the window, whichever mouse button
@@ -407,36 +388,6 @@ private slots:
         QCOMPARE(opened, 1);
         QTest::mouseClick(box_->okButton(), Qt::LeftButton, {}, at);
         QVERIFY(!box_->isVisible());
-    }
-
-    // The letter grid covers the outer window, frame included, though the frame comes only
-    // once the window is on screen; the grid taken from it stays.
-    void theLetterGridIsTheOuterWindows() {
-        box_->rainTimer()->stop();
-        const QSize client = box_->size();
-        // Not yet framed: the client area is the whole window.
-        QCOMPARE(box_->rain().bitmapWidth(), client.width());
-        box_->fitRainToFrame(client);
-        QCOMPARE(box_->rain().bitmapWidth(), client.width());
-
-        // A frame of 4 pixels round a caption of 24, as a window manager might draw it.
-        const QSize outer = client + QSize(4 + 4, 24 + 4);
-        QVERIFY(outer.width() / 8 != client.width() / 8);
-        QVERIFY(outer.height() / 12 != client.height() / 12);
-        box_->fitRainToFrame(outer);
-        QCOMPARE(box_->rain().bitmapWidth(), outer.width());
-        QCOMPARE(box_->rain().bitmapHeight(), outer.height());
-        QCOMPARE(box_->rain().matrixWidth(), outer.width() / 8);
-        QCOMPARE(box_->rain().matrixHeight(), outer.height() / 12);
-        QCOMPARE(box_->rain().dropCount(), 2 * (outer.width() / 8));
-        QCOMPARE(box_->rain().stepCount(), 0);
-
-        box_->advanceRain();
-        box_->fitRainToFrame(outer + QSize(40, 40));
-        box_->fitRainToSize();
-        QCOMPARE(box_->rain().matrixWidth(), outer.width() / 8);
-        QCOMPARE(box_->rain().matrixHeight(), outer.height() / 12);
-        QCOMPARE(box_->rain().stepCount(), 1);
     }
 
     void theRainShowsInTheBorderUntilARepaintWipesIt() {

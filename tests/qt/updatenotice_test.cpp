@@ -114,15 +114,12 @@ private slots:
     void theLinkOpensOnlyWebAddresses_data() {
         QTest::addColumn<QString>("url");
         QTest::addColumn<QString>("opened");
+        // Which addresses the link may open is the core's rule (updatenoticelogic_test); a
+        // real click reaches it.
         const QString home = QString::fromStdString(kHome);
         QTest::newRow("https") << "https://127.0.0.1:8443/download/volumetta/"
                                << "https://127.0.0.1:8443/download/volumetta/";
-        QTest::newRow("http") << "http://h.example/d"
-                              << "http://h.example/d";
-        QTest::newRow("empty") << "" << home;
         QTest::newRow("file") << "file:///etc/passwd" << home;
-        QTest::newRow("path") << "/usr/bin/xterm" << home;
-        QTest::newRow("javascript") << "javascript:alert(1)" << home;
     }
     void theLinkOpensOnlyWebAddresses() {
         QFETCH(QString, url);
@@ -140,18 +137,20 @@ private slots:
         notice->move(400, 300);
         QTRY_COMPARE(notice->pos(), QPoint(400, 300));
 
+        // How a drag follows the pointer is the dragger's (windowdrag_test); here, which parts
+        // of the notice are handles.
         for (QWidget* handle :
              {static_cast<QWidget*>(notice->icon()), static_cast<QWidget*>(notice->titleLabel()),
               notice->closeStrip()}) {
-            const QPoint start = notice->pos();
             QTest::mousePress(handle, Qt::MiddleButton, {}, QPoint(3, 3));
             QVERIFY(notice->drag().isDragging());
-            QTest::mouseMove(
-                handle, handle->mapFromGlobal(handle->mapToGlobal(QPoint(3, 3)) + QPoint(-30, 20)));
-            QTRY_COMPARE(notice->pos(), start + QPoint(-30, 20));
             QTest::mouseRelease(handle, Qt::MiddleButton);
             QVERIFY(!notice->drag().isDragging());
         }
+        QTest::mousePress(notice->icon(), Qt::LeftButton, {}, QPoint(3, 3));
+        QTest::mouseMove(notice->icon(), QPoint(3 - 30, 3 + 20));
+        QTRY_COMPARE(notice->pos(), QPoint(400 - 30, 300 + 20));
+        QTest::mouseRelease(notice->icon(), Qt::LeftButton);
 
         const QPoint before = notice->pos();
         QTest::mousePress(notice->closeStrip(), Qt::RightButton, {}, QPoint(3, 30));
