@@ -29,7 +29,7 @@ namespace {
 constexpr char kHelperName[] = "volumetta-fetch";
 
 // The answer's body plus the reply's few framing fields.
-constexpr std::size_t kMaxReplyBytes = kMaxAnswerBytes + 64 * 1024;
+constexpr std::size_t kMaxReplyBytes = kMaxAnswerBytes + std::size_t{64} * 1024;
 
 using fdio::Fd;
 

@@ -86,7 +86,8 @@ std::string toUtf8(std::string_view bytes, const std::string& charset) {
         throw std::invalid_argument("unknown character set \"" + charset + "\"");
 
     const iconv_t cd = ::iconv_open("UTF-8", name.c_str());
-    if (cd == reinterpret_cast<iconv_t>(-1))
+    // iconv_open's own failure value is a pointer made from -1.
+    if (cd == reinterpret_cast<iconv_t>(-1)) // NOLINT(performance-no-int-to-ptr)
         throw std::invalid_argument("unknown character set \"" + charset + "\"");
     struct Closer {
         iconv_t cd;
