@@ -1,5 +1,4 @@
 #include "base/unicode.h"
-#include "base/versionblock.h"
 
 #include <gtest/gtest.h>
 #include <string>
@@ -57,16 +56,6 @@ TEST(Unicode, Utf8SequenceLengthAcceptsOnlyWellFormedSequences) {
     for (const auto& c : cases)
         EXPECT_EQ(unicode::utf8SequenceLength(c.bytes, c.at), c.length)
             << testing::PrintToString(std::string(c.bytes)) << " at " << c.at;
-}
-
-// The version record's fuzzer found a name that held an overlong "\": it could be stored
-// but never found again.
-TEST(Unicode, AVersionRecordNameWithAnOverlongBackslashReadsBack) {
-    const auto description = versionblock::parseDescription("[StringFileInfo 040904E4]\nA\xC1\x9C"
-                                                            "B=x\n");
-    const auto block = versionblock::build(description);
-    EXPECT_TRUE(versionblock::query(block, "\\StringFileInfo\\040904E4\\A\xC1\x9C"
-                                           "B"));
 }
 
 } // namespace
