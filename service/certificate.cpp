@@ -52,11 +52,18 @@ std::string altName(const std::string& host) {
     return "DNS:" + host;
 }
 
+// The text for `error`; the server answers on many threads, and strerror's buffer is shared.
+std::string errorText(int error) {
+    char buffer[256];
+    // GNU strerror_r returns the text, which may or may not live in `buffer`.
+    return strerror_r(error, buffer, sizeof buffer);
+}
+
 // Opens a new file for writing; fails when it exists.
 FILE* create(const std::string& path, mode_t mode) {
     const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, mode);
     if (fd < 0)
-        throw CertificateError("cannot create " + path + ": " + std::strerror(errno));
+        throw CertificateError("cannot create " + path + ": " + errorText(errno));
     FILE* f = ::fdopen(fd, "w");
     if (!f) {
         ::close(fd);

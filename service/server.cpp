@@ -231,7 +231,7 @@ void Server::route(httplib::Server& server, const std::string& scheme) {
                                                : "HTTP status " + std::to_string(res.status)));
     });
     server.set_exception_handler(
-        [](const httplib::Request&, httplib::Response& res, std::exception_ptr) {
+        [](const httplib::Request&, httplib::Response& res, const std::exception_ptr&) {
             answer(res, 500, errorLine("internal error"));
         });
 }

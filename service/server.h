@@ -19,7 +19,7 @@ namespace service {
 // Larger request bodies are refused with 413 before any of them is stored. The longest
 // feedback the program lets a user write (10000 characters, each up to four UTF-8 bytes, each
 // byte percent-encoded as three) must still fit.
-inline constexpr std::size_t kMaxFormBytes = 256 * 1024;
+inline constexpr std::size_t kMaxFormBytes = std::size_t{256} * 1024;
 
 // Workers of each listener, and how long one read or write of a connection may wait.
 inline constexpr std::size_t kWorkersPerListener = 64;

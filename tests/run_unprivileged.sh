@@ -23,7 +23,8 @@ cp "$1" "$program"
 shift
 if [ -n "$exe" ]; then
   cp "$exe" "$home/bin/$(basename "$exe")"
-  export VOLUMETTA_EXE="$home/bin/$(basename "$exe")"
+  VOLUMETTA_EXE="$home/bin/$(basename "$exe")"
+  export VOLUMETTA_EXE
 fi
 chown -R nobody "$home"
 # The display's cookie, readable by that user too.

@@ -123,7 +123,11 @@ int hexDigit(char c) {
 
 std::size_t utf8SequenceLength(std::string_view s, std::size_t at) {
     const auto byte = [&](std::size_t i) { return static_cast<unsigned char>(s[i]); };
+    if (at >= s.size())
+        return 0;
     const unsigned char lead = byte(at);
+    if (lead < 0x80)
+        return 1;
     std::size_t length = 0;
     unsigned char low = 0x80;
     unsigned char high = 0xBF;

@@ -21,8 +21,9 @@ std::string utf16ToUtf8(std::u16string_view utf16);
 // Letter case folded for A to Z only, as the profile and colour names are compared.
 bool sameAsciiNoCase(std::string_view a, std::string_view b);
 
-// The length of the well-formed UTF-8 sequence at `at`, or 0 when there is none: overlong
-// forms, surrogates and values beyond U+10FFFF are no UTF-8.
+// The length of the well-formed UTF-8 sequence at `at` (1 for an ASCII byte), or 0 when
+// there is none, `at` being at or past the end: overlong forms, surrogates and values
+// beyond U+10FFFF are no UTF-8.
 std::size_t utf8SequenceLength(std::string_view s, std::size_t at);
 
 // The value of one hexadecimal digit, or -1.

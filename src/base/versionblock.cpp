@@ -13,7 +13,7 @@ constexpr std::uint32_t kFixedSignature = 0xFEEF04BD;
 constexpr std::uint32_t kFixedStrucVersion = 0x00010000;
 constexpr std::uint32_t kFixedFileOsNtWindows32 = 0x00040004;
 constexpr std::uint32_t kFixedFileTypeApp = 1;
-constexpr std::size_t kFixedSize = 13 * 4;
+constexpr std::size_t kFixedSize = std::size_t{13} * 4;
 
 char16_t foldAscii(char16_t c) {
     return (c >= u'A' && c <= u'Z') ? static_cast<char16_t>(c + 32) : c;

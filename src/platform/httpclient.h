@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <memory>
 #include <stdexcept>
 #include <string>
@@ -36,7 +37,7 @@ struct HttpAnswer {
 };
 
 // Answers larger than this are failures, whatever they declare.
-inline constexpr std::size_t kMaxAnswerBytes = 1024 * 1024;
+inline constexpr std::size_t kMaxAnswerBytes = std::size_t{1024} * 1024;
 
 // Form posts over HTTP and HTTPS. Each post uses a client of its own, so calls from several
 // threads never share anything. Certificates are always checked.

@@ -20,4 +20,7 @@ private:
 // The OS error for `code` with the system's text for it.
 SystemError osError(int code);
 
+// The system's text for the error `code` alone; safe on any thread, unlike strerror.
+std::string systemErrorText(int code);
+
 } // namespace platform

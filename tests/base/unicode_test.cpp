@@ -1,7 +1,8 @@
 #include "base/unicode.h"
-#include "base/versionblock.h"
 
 #include <gtest/gtest.h>
+#include <string>
+#include <string_view>
 
 namespace {
 
@@ -24,14 +25,37 @@ TEST(Unicode, OverlongFormsAndSurrogatesAreNoCharacters) {
         EXPECT_EQ(unicode::utf8ToUtf16(c.utf8), c.utf16) << c.utf8;
 }
 
-// The version record's fuzzer found a name that held an overlong "\": it could be stored
-// but never found again.
-TEST(Unicode, AVersionRecordNameWithAnOverlongBackslashReadsBack) {
-    const auto description = versionblock::parseDescription("[StringFileInfo 040904E4]\nA\xC1\x9C"
-                                                            "B=x\n");
-    const auto block = versionblock::build(description);
-    EXPECT_TRUE(versionblock::query(block, "\\StringFileInfo\\040904E4\\A\xC1\x9C"
-                                           "B"));
+// The one check of a UTF-8 sequence that the settings' volume names and the answers of the
+// maker's service both pass through: the edges of each lead byte's range.
+TEST(Unicode, Utf8SequenceLengthAcceptsOnlyWellFormedSequences) {
+    const struct {
+        std::string_view bytes;
+        std::size_t at;
+        std::size_t length;
+    } cases[] = {
+        {"a", 0, 1},
+        {"x\xC3\xA9", 1, 2},
+        {"x\xC3\xA9", 3, 0}, // at the end
+        {"\xC2\x80", 0, 2},
+        {"\xC1\xBF", 0, 0}, // overlong
+        {"\xE0\xA0\x80", 0, 3},
+        {"\xE0\x9F\xBF", 0, 0}, // overlong
+        {"\xED\x9F\xBF", 0, 3},
+        {"\xED\xA0\x80", 0, 0}, // a surrogate
+        {"\xF0\x90\x80\x80", 0, 4},
+        {"\xF0\x8F\xBF\xBF", 0, 0}, // overlong
+        {"\xF4\x8F\xBF\xBF", 0, 4},
+        {"\xF4\x90\x80\x80", 0, 0}, // past U+10FFFF
+        {"\xF5\x80\x80\x80", 0, 0},
+        {"\x80", 0, 0},     // a continuation byte alone
+        {"\xE2\x82", 0, 0}, // cut short
+        {"\xE2\x82"
+         "a",
+         0, 0}, // interrupted
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(unicode::utf8SequenceLength(c.bytes, c.at), c.length)
+            << testing::PrintToString(std::string(c.bytes)) << " at " << c.at;
 }
 
 } // namespace

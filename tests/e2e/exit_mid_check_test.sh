@@ -8,35 +8,23 @@ start_tray_host
 install_program "$WORK/bin"
 /usr/bin/python3 "$(dirname "$0")/silent_server.py" >"$WORK/silent.port" &
 E2E_PIDS+=($!)
-for _ in $(seq 50); do
-  [ -s "$WORK/silent.port" ] && break
-  sleep 0.1
-done
-[ -s "$WORK/silent.port" ] || fail "the silent server did not start"
-export VOLUMETTA_SERVICE_HOST="127.0.0.1:$(cat "$WORK/silent.port")"
+poll 50 0.1 test -s "$WORK/silent.port" || fail "the silent server did not start"
+VOLUMETTA_SERVICE_HOST="127.0.0.1:$(cat "$WORK/silent.port")"
+export VOLUMETTA_SERVICE_HOST
 
 start_program "$WORK/bin" env HOME="$WORK/home" XDG_CONFIG_HOME="$WORK/home/.config"
 program=${E2E_PIDS[-1]}
 gadget_window >/dev/null
 # The check starts a second after start-up; its helper then waits on the silent server.
-helper=
-for _ in $(seq 100); do
-  helper=$(pgrep -f "^$WORK/bin/volumetta-fetch" || true)
-  [ -n "$helper" ] && break
-  sleep 0.1
-done
-[ -n "$helper" ] || fail "the update check did not start its request"
+poll 100 0.1 pgrep -f "^$WORK/bin/volumetta-fetch" >/dev/null ||
+  fail "the update check did not start its request"
 
 read -r cx cy < <(tray_icon_centre)
 needs_input "Exit from the tray menu"
 open_menu "$program" "$cx" "$cy"
 started=$(date +%s%N)
 xdotool key x # E&xit
-for _ in $(seq 20); do
-  kill -0 "$program" 2>/dev/null || break
-  sleep 0.05
-done
-kill -0 "$program" 2>/dev/null && fail "Exit did not end the program within a second"
+poll 20 0.05 process_gone "$program" || fail "Exit did not end the program within a second"
 elapsed=$((($(date +%s%N) - started) / 1000000))
 [ "$elapsed" -le 1000 ] || fail "Exit took $elapsed ms"
 status=0

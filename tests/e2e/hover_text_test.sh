@@ -28,7 +28,9 @@ shown() { awk -v b="$1" 'BEGIN {
 # Two shown sizes agree when their units match and they differ by at most one hundredth
 # (free space may move by a few blocks between the two readings).
 agree() {
-  local a=($1) b=($2)
+  local a b
+  read -ra a <<<"$1"
+  read -ra b <<<"$2"
   [ "${a[1]}" = "${b[1]}" ] && awk -v x="${a[0]}" -v y="${b[0]}" 'BEGIN { d = x - y; exit !(d <= 0.011 && d >= -0.011) }'
 }
 

@@ -24,11 +24,8 @@ trap hung_share_cleanup EXIT
 mkdir -p "$share"
 /usr/bin/python3 "$(dirname "$0")/hanging_share.py" "$share" "$hang" >"$WORK/share.log" 2>&1 &
 share_pid=$!
-for _ in $(seq 50); do
-  grep -qF " $share " /proc/self/mountinfo && break
-  sleep 0.1
-done
-grep -qF " $share " /proc/self/mountinfo || { cat "$WORK/share.log" >&2; fail "the share was not mounted"; }
+poll 50 0.1 grep -qF " $share " /proc/self/mountinfo ||
+  { cat "$WORK/share.log" >&2; fail "the share was not mounted"; }
 
 start_display
 start_tray_host
@@ -44,15 +41,15 @@ gadget_window >/dev/null
 share_row() {
   /usr/bin/python3 "$(dirname "$0")/rows.py" | awk -F'\t' -v s="$share" '$1 == s { print $2 }'
 }
-# wait_row <pattern>: until the share's row matches (an empty pattern: until it is gone).
-wait_row() {
+# row_matches <pattern>: the share's row matches (an empty pattern: there is none).
+row_matches() {
   local row
-  for _ in $(seq 40); do
-    row=$(share_row)
-    if [ -z "$1" ]; then [ -z "$row" ] && return 0; else grep -qE "$1" <<<"$row" && return 0; fi
-    sleep 0.25
-  done
-  fail "the share's row is '$row', expected '${1:-none}'"
+  row=$(share_row)
+  if [ -z "$1" ]; then [ -z "$row" ]; else grep -qE "$1" <<<"$row"; fi
+}
+# wait_row <pattern>: until the share's row matches.
+wait_row() {
+  poll 40 0.25 row_matches "$1" || fail "the share's row is '$(share_row)', expected '${1:-none}'"
 }
 
 wait_row '^Used Size: 2\.93 MB\|Free Size: 1000\.00 KB'

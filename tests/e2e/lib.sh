@@ -1,3 +1,4 @@
+# shellcheck shell=bash
 # Shared steps of the end-to-end runs: a private virtual display, the built program in a
 # folder of the test's own, and a clean-up that stops everything the run started.
 # Usage: source lib.sh <path of the built volumetta>
@@ -25,11 +26,7 @@ e2e_cleanup() {
   stop_all
   # A desktop's helpers that its bus started (xfconfd) or its compositor's X server may
   # still write their last files for a moment after the processes they belong to ended.
-  for _ in 1 2 3 4 5 6 7 8 9 10; do
-    rm -rf "$WORK" 2>/dev/null && return 0
-    sleep 0.2
-  done
-  rm -rf "$WORK" || true
+  poll 10 0.2 rm -rf "$WORK" 2>/dev/null || rm -rf "$WORK" || true
 }
 trap e2e_cleanup EXIT
 
@@ -49,6 +46,7 @@ E2E_HERE=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
 E2E_INPUT=1
 E2E_PLACEMENT=1
 E2E_STACKING=1
+# shellcheck disable=SC2034 # E2E_PLACEMENT and E2E_STACKING are read by the scenarios
 case "$E2E_DESKTOP" in
   bare) E2E_STACKING=0 ;; # no window manager: nothing keeps a window above another
   wayland) E2E_INPUT=0 E2E_PLACEMENT=0 E2E_STACKING=0 ;;
@@ -78,15 +76,41 @@ spawn() {
   E2E_PIDS+=($!)
 }
 
-# wait_until <tenths> <what> <command...>
+# poll <tries> <seconds> <command...>: runs the command until it succeeds, at most <tries>
+# times with <seconds> after each failure; its status is the last try's. Every wait of the
+# runs goes through here; a caller that must fail says why, with what it found at the end.
+poll() {
+  local tries=$1 period=$2
+  shift 2
+  for _ in $(seq "$tries"); do
+    "$@" && return 0
+    sleep "$period"
+  done
+  return 1
+}
+
+# wait_until <tenths> <what> <command...>: polls the command every tenth of a second and
+# fails the run with <what> when it never succeeds.
 wait_until() {
   local tenths=$1 what=$2
   shift 2
-  for _ in $(seq "$tenths"); do
-    "$@" >/dev/null 2>&1 && return 0
-    sleep 0.1
-  done
-  fail "$what"
+  poll "$tenths" 0.1 "$@" >/dev/null 2>&1 || fail "$what"
+}
+
+# shown_window <title regex>: the id of the first shown window with that title; fails when
+# there is none.
+shown_window() {
+  xdotool search --onlyvisible --name "$1" 2>/dev/null | awk 'NR == 1 { print } END { exit NR == 0 }'
+}
+
+# no_shown_window <title regex>: succeeds while no window with that title is shown.
+no_shown_window() {
+  ! shown_window "$1" >/dev/null
+}
+
+# process_gone <pid>
+process_gone() {
+  ! kill -0 "$1" 2>/dev/null
 }
 
 window_manager_running() {
@@ -133,7 +157,8 @@ start_xfce() {
 
 start_wayland() {
   export XDG_RUNTIME_DIR="$WORK/runtime"
-  mkdir -p -m 700 "$XDG_RUNTIME_DIR"
+  mkdir -p "$XDG_RUNTIME_DIR"
+  chmod 700 "$XDG_RUNTIME_DIR"
   local socket="wayland-volumetta"
   spawn weston weston --backend=headless-backend.so --use-pixman --width=1280 --height=800 \
     --xwayland --socket="$socket" --idle-time=0 --debug
@@ -146,6 +171,7 @@ start_wayland() {
 
 # start_display [dpi]: the run's desktop, with a screen of 1280x800; with a dpi, the
 # desktop's font resolution (Xft.dpi) is set to it, as a desktop's display settings do.
+# shellcheck disable=SC2120 # the dpi is optional; most runs start at the default one
 start_display() {
   case "$E2E_DESKTOP" in
     bare) start_xvfb ;;
@@ -229,15 +255,7 @@ start_program() {
 
 # gadget_window: the id of the gadget window, waiting for it to be shown.
 gadget_window() {
-  local id
-  for _ in $(seq 100); do
-    id=$(xdotool search --onlyvisible --name '^OMBRANE - Volumetta$' 2>/dev/null | head -n 1) || true
-    if [ -n "$id" ]; then
-      echo "$id"
-      return 0
-    fi
-    sleep 0.1
-  done
+  poll 100 0.1 shown_window '^OMBRANE - Volumetta$' && return 0
   cat "$WORK/program.log" >&2
   fail "the gadget window did not appear"
 }
@@ -272,13 +290,14 @@ ini_value() {
     s && tolower($1) == tolower(key) {print $2; exit}' "$1" | tr -d '\r'
 }
 
+# has_value <file> <key> <value>
+has_value() {
+  [ "$(ini_value "$1" "$2")" = "$3" ]
+}
+
 # wait_for_value <file> <key> <value>
 wait_for_value() {
-  for _ in $(seq 50); do
-    [ "$(ini_value "$1" "$2")" = "$3" ] && return 0
-    sleep 0.1
-  done
-  fail "$1: $2 is '$(ini_value "$1" "$2")', expected '$3'"
+  poll 50 0.1 has_value "$1" "$2" "$3" || fail "$1: $2 is '$(ini_value "$1" "$2")', expected '$3'"
 }
 
 # drag_window <window> <dx> <dy>: presses the left button inside the window and moves the
@@ -294,34 +313,37 @@ drag_window() {
   xdotool mouseup 1
 }
 
+# xembed_tray_icon: the id of the program's icon in an XEmbed tray; fails when there is none.
+# The whole tree is read, so that the listing never ends on a closed pipe.
+xembed_tray_icon() {
+  xwininfo -root -tree | awk '!found && /"Volumetta": \("volumetta"/ {
+      if (match($0, /[0-9]+x[0-9]+\+/)) { split(substr($0, RSTART, RLENGTH - 1), s, "x");
+        if (s[1] <= 64 && s[2] <= 64) { print $1; found = 1 } } }
+    END { exit !found }'
+}
+
+# panel_tray_icon: "x y" of what appeared on the panel since the tray host started, when it
+# has an icon's size; fails otherwise.
+panel_tray_icon() {
+  local box bw bh bx by
+  screen_shot "$WORK/tray-now.png"
+  box=$(convert "$WORK/tray-before.png" "$WORK/tray-now.png" -crop 1280x30+0+0 +repage \
+    -compose difference -composite -threshold 10% -trim -format '%w %h %X %Y' info: 2>/dev/null) || true
+  read -r bw bh bx by <<<"${box:-0 0 +0 +0}"
+  [ "$bw" -gt 4 ] && [ "$bw" -le 64 ] && [ "$bh" -le 64 ] || return 1
+  echo "$((${bx#+} + bw / 2)) $((${by#+} + bh / 2))"
+}
+
 # tray_icon_centre: "x y" of the program's icon in the tray, waiting for it to show. In an
 # XEmbed tray it is a small window of the program's own class; in the panel's status tray
 # it is what appeared on the panel since the tray host started.
 tray_icon_centre() {
   if [ "$E2E_DESKTOP" = xfce ]; then
-    local box=""
-    for _ in $(seq 50); do
-      screen_shot "$WORK/tray-now.png"
-      box=$(convert "$WORK/tray-before.png" "$WORK/tray-now.png" -crop 1280x30+0+0 +repage \
-        -compose difference -composite -threshold 10% -trim -format '%w %h %X %Y' info: 2>/dev/null) || true
-      read -r bw bh bx by <<<"${box:-0 0 +0 +0}"
-      if [ "$bw" -gt 4 ] && [ "$bw" -le 64 ] && [ "$bh" -le 64 ]; then
-        echo "$((${bx#+} + bw / 2)) $((${by#+} + bh / 2))"
-        return 0
-      fi
-      sleep 0.1
-    done
-    fail "no tray icon on the panel"
+    poll 50 0.1 panel_tray_icon || fail "no tray icon on the panel"
+    return 0
   fi
-  local icon=""
-  for _ in $(seq 50); do
-    icon=$(xwininfo -root -tree | awk '/"Volumetta": \("volumetta"/ {
-        if (match($0, /[0-9]+x[0-9]+\+/)) { split(substr($0, RSTART, RLENGTH - 1), s, "x");
-          if (s[1] <= 64 && s[2] <= 64) { print $1; exit } } }') || true
-    [ -n "$icon" ] && break
-    sleep 0.1
-  done
-  [ -n "$icon" ] || fail "no tray icon"
+  local icon
+  icon=$(poll 50 0.1 xembed_tray_icon) || fail "no tray icon"
   local ix iy iw ih
   read -r ix iy iw ih < <(geometry "$icon")
   echo "$((ix + iw / 2)) $((iy + ih / 2))"
@@ -333,11 +355,13 @@ open_menu() {
   local before
   before=$(/usr/bin/python3 "$E2E_HERE/xquery.py" viewable)
   xdotool mousemove "$2" "$3" click 3
-  for _ in $(seq 50); do
-    [ "$(/usr/bin/python3 "$E2E_HERE/xquery.py" viewable)" -gt "$before" ] && sleep 0.2 && return 0
-    sleep 0.1
-  done
-  fail "the menu did not open"
+  poll 50 0.1 more_viewable_than "$before" || fail "the menu did not open"
+  sleep 0.2
+}
+
+# more_viewable_than <count>: more windows are viewable than <count>.
+more_viewable_than() {
+  [ "$(/usr/bin/python3 "$E2E_HERE/xquery.py" viewable)" -gt "$1" ]
 }
 
 # watch_notifications: records what programs ask the desktop's notification service to
@@ -387,22 +411,16 @@ database = volumetta-service.sqlite
 CONF
   "$1" --config "$service_dir/volumetta-service.conf" >"$service_dir/service.log" 2>&1 &
   E2E_PIDS+=($!)
-  for _ in $(seq 100); do
-    grep -q '^ready$' "$service_dir/service.log" && break
-    sleep 0.1
-  done
+  poll 100 0.1 grep -q '^ready$' "$service_dir/service.log" || true
   https_address=$(sed -n 's/^https //p' "$service_dir/service.log")
   [ -n "$https_address" ] || { cat "$service_dir/service.log" >&2; fail "the service did not start"; }
+  # shellcheck disable=SC2034 # read by the scenarios that look into the service's records
   database="$service_dir/volumetta-service.sqlite"
 }
 
 # wait_exit_ok <pid>: the program ends by itself, with exit code 0.
 wait_exit_ok() {
-  for _ in $(seq 50); do
-    kill -0 "$1" 2>/dev/null || break
-    sleep 0.1
-  done
-  kill -0 "$1" 2>/dev/null && fail "Exit did not end the program"
+  poll 50 0.1 process_gone "$1" || fail "Exit did not end the program"
   local status=0
   wait "$1" || status=$?
   [ "$status" -eq 0 ] || fail "exit code $status"

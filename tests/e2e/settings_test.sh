@@ -55,24 +55,15 @@ read -r cx cy < <(tray_icon_centre)
 needs_input "the settings window"
 open_menu "$program" "$cx" "$cy"
 xdotool key Down Down Return # Show Form, Settings...
-settings=""
-for _ in $(seq 50); do
-  settings=$(xdotool search --onlyvisible --name '^Settings$' 2>/dev/null | head -n 1) || true
-  [ -n "$settings" ] && break
-  sleep 0.1
-done
-[ -n "$settings" ] || fail "no settings window"
+settings=$(poll 50 0.1 shown_window '^Settings$') || fail "no settings window"
 [ "$(ini_value "$WORK/bin/settings.ini" Transparency)" = "128" ] || fail "opening changed the file"
 
 # A click on the groove right of the handle moves it one step: position 5 to 6.
 read -r sx sy _ _ < <(geometry "$settings")
 xdotool mousemove $((sx + 265)) $((sy + 208)) click 1
 wait_for_value "$WORK/bin/settings.ini" Transparency 102
-for _ in $(seq 20); do
-  [ "$(window_opacity "$win")" -eq 102 ] && break
-  sleep 0.1
-done
-[ "$(window_opacity "$win")" -eq 102 ] || fail "opacity after the slider $(window_opacity "$win")"
+opacity_is() { [ "$(window_opacity "$win")" -eq "$1" ]; }
+poll 20 0.1 opacity_is 102 || fail "opacity after the slider $(window_opacity "$win")"
 grep -q '^; kept as the user left it' "$WORK/bin/settings.ini" || fail "the comment was lost"
 [ -n "$artifacts" ] && import -window "$settings" "$artifacts/settings-window.png"
 echo "PASS [$E2E_DESKTOP]: stored look applied, slider stored"

@@ -38,12 +38,7 @@ xdotool key Escape
 sleep 0.3
 
 /usr/bin/python3 "$(dirname "$0")/close_window.py" "$win"
-for _ in $(seq 50); do
-  [ -z "$(xdotool search --onlyvisible --name '^OMBRANE - Volumetta$' 2>/dev/null)" ] && break
-  sleep 0.1
-done
-[ -z "$(xdotool search --onlyvisible --name '^OMBRANE - Volumetta$' 2>/dev/null)" ] ||
-  fail "closing did not hide the gadget"
+poll 50 0.1 no_shown_window '^OMBRANE - Volumetta$' || fail "closing did not hide the gadget"
 kill -0 "$program" || fail "closing ended the program"
 if [ "$E2E_DESKTOP" = xfce ]; then
   wait_until 50 "no \"Still Here\" notification" grep -q '"Still Here"' "$WORK/notifications.log"

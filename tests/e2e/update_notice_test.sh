@@ -20,12 +20,7 @@ start_program "$WORK/bin" env HOME="$WORK/home" XDG_CONFIG_HOME="$WORK/home/.con
 gadget_window >/dev/null
 echo "gadget after $((($(date +%s%N) - started) / 1000000)) ms"
 
-notice=""
-for _ in $(seq 100); do
-  notice=$(xdotool search --onlyvisible --name '^UPDATE AVAILABLE$' 2>/dev/null | head -n 1) || true
-  [ -n "$notice" ] && break
-  sleep 0.1
-done
+notice=$(poll 100 0.1 shown_window '^UPDATE AVAILABLE$') || true
 appeared=$(date +%s%N)
 [ -n "$notice" ] || { cat "$WORK/program.log" >&2; fail "no update notice within 10 s of start"; }
 echo "notice after $(((appeared - started) / 1000000)) ms"
@@ -53,10 +48,7 @@ state="$WORK/home/.config/OMBRANE/Volumetta/state.ini"
 [ "$(ini_value "$state" CurrentVersion)" = "2.1" ] || fail "CurrentVersion in $state"
 [ "$(ini_value "$state" LastUpdateCheckCount)" = "1" ] || fail "LastUpdateCheckCount in $state"
 
-for _ in $(seq 200); do
-  [ -z "$(xdotool search --onlyvisible --name '^UPDATE AVAILABLE$' 2>/dev/null)" ] && break
-  sleep 0.1
-done
+poll 200 0.1 no_shown_window '^UPDATE AVAILABLE$' || true
 gone=$(date +%s%N)
 [ -z "$(xdotool search --onlyvisible --name '^UPDATE AVAILABLE$' 2>/dev/null)" ] ||
   fail "the notice is still there 20 s after it came"

@@ -17,20 +17,39 @@ volumes_value() {
     "$WORK/bin/settings.ini" | tr -d '\r'
 }
 
+# volumes_value_is <key> <value>
+volumes_value_is() {
+  [ "$(volumes_value "$1")" = "$2" ]
+}
+
+# gadget_height: the gadget window's height.
+gadget_height() {
+  local h
+  read -r _ _ _ h < <(geometry "$win")
+  echo "$h"
+}
+gadget_taller_than() {
+  [ "$(gadget_height)" -gt "$1" ]
+}
+gadget_lower_than() {
+  [ "$(gadget_height)" -lt "$1" ]
+}
+
 # The list shows the mounts in the order --list-volumes gives them. The mount to tick is the
 # first one the rule hides that is alone at its mount point, answers a space query and is
 # written in the file as it is.
 "$WORK/bin/volumetta" --list-volumes >"$WORK/mounts.txt"
+mounts=$(cat "$WORK/mounts.txt")
 index=0
 pick=""
 while IFS=$'\t' read -r point _ _ state _; do
-  if [ "$state" = hidden ] && [ "$(cut -f1 "$WORK/mounts.txt" | grep -cxF -- "$point")" = 1 ] &&
+  if [ "$state" = hidden ] && [ "$(cut -f1 <<<"$mounts" | grep -cxF -- "$point")" = 1 ] &&
     [[ "$point" =~ ^[A-Za-z0-9/._-]+$ ]] && stat -f "$point" >/dev/null 2>&1; then
     pick=$point
     break
   fi
   index=$((index + 1))
-done <"$WORK/mounts.txt"
+done <<<"$mounts"
 [ -n "$pick" ] || fail "no mount that the rule hides in: $(cat "$WORK/mounts.txt")"
 [ "$(head -n 1 "$WORK/mounts.txt" | cut -f1,4)" = $'/\tshown' ] || fail "/ is not listed first, shown"
 
@@ -44,26 +63,14 @@ read -r cx cy < <(tray_icon_centre)
 needs_input "the settings window"
 open_menu "$program" "$cx" "$cy"
 xdotool key Down Down Return # Show Form, Settings...
-settings=""
-for _ in $(seq 50); do
-  settings=$(xdotool search --onlyvisible --name '^Settings$' 2>/dev/null | head -n 1) || true
-  [ -n "$settings" ] && break
-  sleep 0.1
-done
-[ -n "$settings" ] || fail "no settings window"
+settings=$(poll 50 0.1 shown_window '^Settings$') || fail "no settings window"
 sleep 0.3 # painted
 [ -n "$artifacts" ] && mkdir -p "$artifacts" && import -window "$settings" "$artifacts/settings-volumes.png"
 
 # "Volumes..." lies below the other controls, 282 to 315 design pixels down.
 read -r sx sy _ _ < <(geometry "$settings")
 xdotool mousemove $((sx + 141)) $((sy + 298)) click 1
-list=""
-for _ in $(seq 50); do
-  list=$(xdotool search --onlyvisible --name '^Volumes$' 2>/dev/null | head -n 1) || true
-  [ -n "$list" ] && break
-  sleep 0.1
-done
-[ -n "$list" ] || fail "no volume list"
+list=$(poll 50 0.1 shown_window '^Volumes$') || fail "no volume list"
 sleep 0.3
 # A click on the first mount's name gives the list the keyboard; it ticks nothing.
 read -r lx ly _ _ < <(geometry "$list")
@@ -74,32 +81,18 @@ sleep 0.3
 xdotool key Home
 for _ in $(seq "$index"); do xdotool key Down; done
 xdotool key space
-for _ in $(seq 50); do
-  [ "$(volumes_value Show1)" = "$pick" ] && break
-  sleep 0.1
-done
-[ "$(volumes_value Show1)" = "$pick" ] || fail "ticking $pick stored '$(volumes_value Show1)'"
-for _ in $(seq 30); do
-  read -r _ _ _ h < <(geometry "$win")
-  [ "$h" -gt "$h0" ] && break
-  sleep 0.1
-done
-[ "$h" -gt "$h0" ] || fail "no row for $pick: the gadget stayed ${h}px high"
+poll 50 0.1 volumes_value_is Show1 "$pick" ||
+  fail "ticking $pick stored '$(volumes_value Show1)'"
+poll 30 0.1 gadget_taller_than "$h0" ||
+  fail "no row for $pick: the gadget stayed $(gadget_height)px high"
+h=$(gadget_height)
 sleep 0.3
 [ -n "$artifacts" ] && import -window "$list" "$artifacts/volume-list.png"
 
 xdotool key Home space # clears "/"
-for _ in $(seq 50); do
-  [ "$(volumes_value Hide1)" = / ] && break
-  sleep 0.1
-done
-[ "$(volumes_value Hide1)" = / ] || fail "clearing / stored '$(volumes_value Hide1)'"
-for _ in $(seq 30); do
-  read -r _ _ _ h2 < <(geometry "$win")
-  [ "$h2" -lt "$h" ] && break
-  sleep 0.1
-done
-[ "$h2" -lt "$h" ] || fail "the row of / stayed: the gadget is ${h2}px high"
+poll 50 0.1 volumes_value_is Hide1 / || fail "clearing / stored '$(volumes_value Hide1)'"
+poll 30 0.1 gadget_lower_than "$h" ||
+  fail "the row of / stayed: the gadget is $(gadget_height)px high"
 
 # The command line reads the same choice.
 "$WORK/bin/volumetta" --list-volumes >"$WORK/chosen.txt"

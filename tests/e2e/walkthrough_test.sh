@@ -37,23 +37,14 @@ shot() {
 # window_named <title regex> [tenths of a second]: the id of a shown window with that
 # title, waiting for it.
 window_named() {
-  local id=""
-  for _ in $(seq "${2:-50}"); do
-    id=$(xdotool search --onlyvisible --name "$1" 2>/dev/null | head -n 1) || true
-    [ -n "$id" ] && { echo "$id"; return 0; }
-    sleep 0.1
-  done
+  poll "${2:-50}" 0.1 shown_window "$1" && return 0
   cat "$WORK/program.log" >&2
   fail "no window '$1'"
 }
 
 # window_gone <title regex> [tenths of a second]
 window_gone() {
-  for _ in $(seq "${2:-50}"); do
-    [ -z "$(xdotool search --onlyvisible --name "$1" 2>/dev/null)" ] && return 0
-    sleep 0.1
-  done
-  fail "the window '$1' is still there"
+  poll "${2:-50}" 0.1 no_shown_window "$1" || fail "the window '$1' is still there"
 }
 
 # click_at <window> <x> <y>: a left click at a point of the window.
@@ -76,16 +67,18 @@ menu_geometry() {
   /usr/bin/python3 "$E2E_HERE/xquery.py" menu
 }
 
+# menu_open: the tray menu is shown.
+menu_open() {
+  [ -n "$(menu_geometry)" ]
+}
+
 # open_tray_menu: right-clicks the tray icon until its menu shows. A click that comes a
 # moment after a command has re-created the gadget window may be lost, as a hand's rarely
 # is; the next one opens the menu.
 open_tray_menu() {
   for _ in 1 2 3; do
     xdotool mousemove "$cx" "$cy" click 3
-    for _ in $(seq 10); do
-      [ -n "$(menu_geometry)" ] && return 0
-      sleep 0.1
-    done
+    poll 10 0.1 menu_open && return 0
   done
   fail "the tray menu did not open"
 }
@@ -95,14 +88,17 @@ open_tray_menu() {
 # the volumes fill), and none are left in the default colour.
 bars_in_colour() {
   local painted=0 old=0
-  for _ in $(seq 30); do
-    painted=$(colour_pixels "$win" '#c03030')
-    old=$(colour_pixels "$win" '#4466a3')
-    [ "$painted" -ge $((filled * 95 / 100)) ] && [ "$painted" -le $((filled * 105 / 100)) ] &&
-      [ "$old" -eq 0 ] && return 0
-    sleep 0.1
-  done
+  poll 30 0.1 bars_painted && return 0
   fail "after $1 the bars show $painted pixels of the chosen colour (and $old of the old), filled were $filled"
+}
+
+# bars_painted: counts the pixels in the chosen colour and in the old one into bars_in_colour's
+# `painted` and `old`, and succeeds when they are as bars_in_colour waits for.
+bars_painted() {
+  painted=$(colour_pixels "$win" '#c03030')
+  old=$(colour_pixels "$win" '#4466a3')
+  [ "$painted" -ge $((filled * 95 / 100)) ] && [ "$painted" -le $((filled * 105 / 100)) ] &&
+    [ "$old" -eq 0 ]
 }
 
 # tray_menu_shot: the open tray menu and the icon it belongs to, cut from the screen.
@@ -140,11 +136,12 @@ shot dragged
 
 # --- The update check finds 2.1: the notice grows in at the top right, then goes by itself.
 notice=$(window_named '^UPDATE AVAILABLE$' 100)
-for _ in $(seq 20); do
+# notice_grown: reads the notice's place and size into nx ny nw nh; succeeds at its design size.
+notice_grown() {
   read -r nx ny nw nh < <(geometry "$notice")
-  [ "$nw $nh" = "320 68" ] && break
-  sleep 0.05
-done
+  [ "$nw $nh" = "320 68" ]
+}
+poll 20 0.05 notice_grown || true
 # A window manager that keeps windows off a panel along the top puts it just below.
 read -r _ area_top _ _ < <(work_area)
 [ "$nw $nh" = "320 68" ] && [ $((nx + nw)) -eq 1275 ] && { [ "$ny" -eq 5 ] || [ "$ny" -eq "$area_top" ]; } ||
@@ -177,7 +174,7 @@ xdotool key alt+h ctrl+a type '#c03030'
 shot colour-dialog "$dialog"
 xdotool key Return
 window_gone '^Select Color$'
-wait_for_value "$settings_ini" GaugeForeColor '$003030C0'
+wait_for_value "$settings_ini" GaugeForeColor "\$003030C0"
 bars_in_colour "the new colour"
 shot gauge-colour "$win"
 /usr/bin/python3 "$here/close_window.py" "$settings"

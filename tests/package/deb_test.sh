@@ -77,7 +77,7 @@ $(diff <(echo "$pictured") <(echo "$shown"))"
 # in dpkg).
 depends=$(dpkg-deb -f "$deb" Depends)
 echo "Depends: $depends"
-depended=$(tr ',|' '\n\n' <<<"$depends" | awk '{print $1}')
+depended=$(tr ',|' '\n' <<<"$depends" | awk '{print $1}')
 for exe in "$WORK"/extracted/usr/bin/volumetta "$WORK"/extracted/usr/libexec/volumetta/volumetta-fetch; do
   for lib in $(objdump -p "$exe" | awk '/NEEDED/ {print $2}'); do
     path=$(ldd "$exe" | awk -v l="$lib" '$1 == l {print $3} $1 ~ "/" l "$" {print $1}' | head -n 1)

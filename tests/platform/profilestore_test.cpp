@@ -1,3 +1,4 @@
+#include "base/log.h"
 #include "platform/linux/profilestore.h"
 #include "platform/linux/profiletext.h"
 #include "platform/profilestore.h"
@@ -10,6 +11,7 @@
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
+#include <vector>
 
 namespace {
 
@@ -114,6 +116,17 @@ TEST(ProfileText, Utf16FilesKeepUntouchedBytes) {
     EXPECT_EQ(profiletext::encodeFile(file), bytes(lines + u"Top=2\r\n", "x"));
 }
 
+// The log's lines while it lives.
+struct LogLines {
+    LogLines() {
+        logging::setSink([this](std::string_view category, std::string_view message) {
+            lines.push_back(std::string(category) + ": " + std::string(message));
+        });
+    }
+    ~LogLines() { logging::setSink({}); }
+    std::vector<std::string> lines;
+};
+
 struct ProfileStoreTest : public ::testing::Test {
     void SetUp() override {
         std::string templ = (fs::temp_directory_path() / "volumetta-profile-XXXXXX").string();
@@ -164,8 +177,13 @@ TEST_F(ProfileStoreTest, AUtf16FileStaysUtf16) {
 
 TEST_F(ProfileStoreTest, MissingFileReadsTheFallbackAndUnwritableFolderFails) {
     EXPECT_EQ(store.readString(file, "Settings", "Left", "fallback"), "fallback");
-    EXPECT_FALSE(store.writeString((dir / "no" / "settings.ini").string(), "S", "K", "V"));
+    const std::string missing = (dir / "no" / "settings.ini").string();
+    LogLines log;
+    EXPECT_FALSE(store.writeString(missing, "S", "K", "V"));
     EXPECT_TRUE(fs::is_empty(dir));
+    // A user's report can tell why the settings were not kept.
+    EXPECT_EQ(log.lines, std::vector<std::string>{"profile: " + missing +
+                                                  " was not written: No such file or directory."});
 }
 
 void twoProcessesWriteAtOnce(const platform::ProfileStore& store, const std::string& file) {
@@ -235,8 +253,11 @@ TEST_F(ProfileStoreTest, OnNfsTheLockIsALockFileBesideTheSettings) {
     // stops it.
     EXPECT_TRUE(platform::createProfileStore(noLockService)->writeString(file, "S", "K", "1"));
     EXPECT_EQ(store.readString(file, "S", "K", ""), "1");
+    LogLines log;
     EXPECT_FALSE(platform::createProfileStore(brokenLock)->writeString(file, "S", "K", "2"));
     EXPECT_EQ(store.readString(file, "S", "K", ""), "1");
+    EXPECT_EQ(log.lines, std::vector<std::string>{"profile: " + file +
+                                                  " was not written: Input/output error."});
 }
 
 } // namespace

@@ -36,13 +36,57 @@ TEST(LocaleCode, IsLanguageAndCountryOrXx) {
         const char* code;
     };
     const Case cases[] = {
-        {"de_DE.UTF-8", "de-DE"}, {"en_US", "en-US"}, {"pt_BR.utf8@euro", "pt-BR"},
-        {"tr_TR.UTF-8", "tr-TR"}, {"C", "xx"},        {"POSIX", "xx"},
-        {"C.UTF-8", "xx"},        {"", "xx"},         {"zz_QQ", "xx"},
+        {"de_DE.UTF-8", "de-DE"},
+        {"en_US", "en-US"},
+        {"pt_BR.utf8@euro", "pt-BR"},
+        {"tr_TR.UTF-8", "tr-TR"},
+        {"C", "xx"},
+        {"POSIX", "xx"},
+        {"C.UTF-8", "xx"},
+        {"", "xx"},
+        {"zz_QQ", "xx"},
         {"nonsense!", "xx"},
+        {"sr_RS@latin", "sr-RS"},
+        {"sr_Latn_RS", "sr-RS"},
+        {"en-GB", "en-GB"},
+        {"es_419.UTF-8", "es-419"},
+        {"fil_PH", "fil-PH"},
+        {"iw_IL.UTF-8", "he-IL"},
+        {"no_NO", "nb-NO"},
+        {"de", "xx"},
+        {"en_QQ", "xx"},
+        {"de_DE_DE_DE", "xx"},
+        {"de_", "xx"},
     };
     for (const Case& c : cases)
         EXPECT_EQ(systemfacts::localeCodeForName(c.locale), c.code) << c.locale;
+}
+
+TEST(LocaleCode, ComesFromTheEnvironmentAsTheMessagesLocale) {
+    struct Case {
+        const char* lcAll;
+        const char* lcMessages;
+        const char* lang;
+        const char* language;
+        const char* name;
+    };
+    const Case cases[] = {
+        {"de_DE.UTF-8", "fr_FR.UTF-8", "it_IT.UTF-8", "", "de_DE.UTF-8"},
+        {"", "fr_FR.UTF-8", "it_IT.UTF-8", "", "fr_FR.UTF-8"},
+        {"", "", "it_IT.UTF-8", "", "it_IT.UTF-8"},
+        {"", "", "", "", ""},
+        // LANGUAGE's first entry wins when it names another country or language...
+        {"", "", "de_DE.UTF-8", "de_AT:de", "de_AT"},
+        {"", "", "en_US.UTF-8", "pt_BR:en", "pt_BR"},
+        // ...but not when it says less, nor over C and POSIX.
+        {"", "", "de_DE.UTF-8", "de:en", "de_DE.UTF-8"},
+        {"", "", "de_DE.UTF-8", "fr", "de_DE.UTF-8"},
+        {"C", "", "", "fr_FR", "C"},
+        {"", "", "POSIX", "fr_FR", "POSIX"},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(systemfacts::userLocaleName(c.lcAll, c.lcMessages, c.lang, c.language), c.name)
+            << c.lcAll << "|" << c.lcMessages << "|" << c.lang << "|" << c.language;
 }
 
 constexpr char kKey[] = "d555a4210e2209655eb9adc0c771c655";

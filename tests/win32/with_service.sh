@@ -35,8 +35,9 @@ for _ in $(seq 200); do
   sleep 0.1
 done
 grep -q '^ready' "$folder/output" || { echo "the service did not start"; cat "$folder/output"; exit 1; }
-export VOLUMETTA_TEST_HTTP="$(grep -o '^http 127.0.0.1:[0-9]*' "$folder/output" | cut -d' ' -f2)"
-export VOLUMETTA_TEST_HTTPS="$(grep -o '^https 127.0.0.1:[0-9]*' "$folder/output" | cut -d' ' -f2)"
+VOLUMETTA_TEST_HTTP="$(grep -o '^http 127.0.0.1:[0-9]*' "$folder/output" | cut -d' ' -f2)"
+VOLUMETTA_TEST_HTTPS="$(grep -o '^https 127.0.0.1:[0-9]*' "$folder/output" | cut -d' ' -f2)"
+export VOLUMETTA_TEST_HTTP VOLUMETTA_TEST_HTTPS
 export VOLUMETTA_TEST_CA="$folder/service.sqlite.crt.pem"
 export VOLUMETTA_TEST_FOLDER="$folder"
 # A certificate for the same addresses from an authority the test must not trust.

@@ -15,7 +15,7 @@
 namespace {
 
 // A request is a form of a few fields; anything near this is not from the program.
-constexpr std::size_t kMaxRequestBytes = 4 * 1024 * 1024;
+constexpr std::size_t kMaxRequestBytes = std::size_t{4} * 1024 * 1024;
 
 fetchwire::Reply failure(std::string message) {
     fetchwire::Reply reply;

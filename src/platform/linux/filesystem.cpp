@@ -7,6 +7,7 @@
 #include <pwd.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <vector>
 
 namespace platform {
 namespace {
@@ -34,7 +35,12 @@ public:
             return stripTrailingSlash(xdg);
         if (const char* home = std::getenv("HOME"); home && *home)
             return stripTrailingSlash(home) + "/.config";
-        if (const passwd* pw = ::getpwuid(::getuid()); pw && pw->pw_dir && *pw->pw_dir)
+        // The reentrant form: getpwuid's one static entry is shared by every thread.
+        passwd entry{};
+        passwd* pw = nullptr;
+        std::vector<char> buffer(16384);
+        if (::getpwuid_r(::getuid(), &entry, buffer.data(), buffer.size(), &pw) == 0 && pw &&
+            pw->pw_dir && *pw->pw_dir)
             return stripTrailingSlash(pw->pw_dir) + "/.config";
         return {};
     }

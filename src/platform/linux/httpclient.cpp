@@ -3,6 +3,7 @@
 #include "platform/linux/fdio.h"
 #include "platform/linux/fetchwire.h"
 #include "platform/linux/textdecode.h"
+#include "platform/systemerror.h"
 
 #include <algorithm>
 #include <array>
@@ -11,7 +12,6 @@
 #include <climits>
 #include <csignal>
 #include <cstdlib>
-#include <cstring>
 #include <fcntl.h>
 #include <poll.h>
 #include <spawn.h>
@@ -29,24 +29,20 @@ namespace {
 constexpr char kHelperName[] = "volumetta-fetch";
 
 // The answer's body plus the reply's few framing fields.
-constexpr std::size_t kMaxReplyBytes = kMaxAnswerBytes + 64 * 1024;
+constexpr std::size_t kMaxReplyBytes = kMaxAnswerBytes + std::size_t{64} * 1024;
 
 using fdio::Fd;
-
-std::string errorText(int error) {
-    return std::strerror(error);
-}
 
 // The request goes in through an anonymous memory file rather than a pipe: the helper reads
 // it at its own pace and the program never blocks on, or is signalled by, a full pipe.
 int requestFile(const std::string& wire) {
     const int fd = ::memfd_create("volumetta-request", MFD_CLOEXEC);
     if (fd < 0)
-        throw HttpError("the request could not be prepared: " + errorText(errno));
+        throw HttpError("the request could not be prepared: " + systemErrorText(errno));
     if (!fdio::writeAll(fd, wire) || ::lseek(fd, 0, SEEK_SET) != 0) {
         const int error = errno;
         ::close(fd);
-        throw HttpError("the request could not be prepared: " + errorText(error));
+        throw HttpError("the request could not be prepared: " + systemErrorText(error));
     }
     return fd;
 }
@@ -79,7 +75,7 @@ public:
         const Fd input(requestFile(fetchwire::encodeRequest({request, caFile_})));
         std::array<int, 2> pipeEnds{};
         if (::pipe2(pipeEnds.data(), O_CLOEXEC) != 0)
-            throw HttpError("the request helper could not be started: " + errorText(errno));
+            throw HttpError("the request helper could not be started: " + systemErrorText(errno));
         Fd output(pipeEnds[0]);
         Fd helperOutput(pipeEnds[1]);
 
@@ -130,7 +126,7 @@ private:
     pid_t spawn(int input, int output) const {
         posix_spawn_file_actions_t actions;
         if (int error = posix_spawn_file_actions_init(&actions); error != 0)
-            throw HttpError("the request helper could not be started: " + errorText(error));
+            throw HttpError("the request helper could not be started: " + systemErrorText(error));
         int error = posix_spawn_file_actions_adddup2(&actions, input, STDIN_FILENO);
         if (error == 0)
             error = posix_spawn_file_actions_adddup2(&actions, output, STDOUT_FILENO);
@@ -145,7 +141,7 @@ private:
         posix_spawn_file_actions_destroy(&actions);
         if (error != 0)
             throw HttpError("the request helper " + helper_ +
-                            " could not be started: " + errorText(error));
+                            " could not be started: " + systemErrorText(error));
         return pid;
     }
 

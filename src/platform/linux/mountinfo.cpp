@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <charconv>
+#include <cstddef>
 #include <map>
 #include <optional>
 #include <set>
@@ -81,8 +82,9 @@ std::optional<Mount> parseLine(std::string_view line, std::vector<std::string_vi
     splitInto(line, ' ', fields);
     // Fields: id parent major:minor root mount-point options [optional fields...] - type
     // source super-options. The optional fields end at the lone "-".
-    const auto dash = std::find(fields.begin() + std::min<std::size_t>(fields.size(), 6),
-                                fields.end(), std::string_view("-"));
+    const auto dash = std::find(
+        fields.begin() + static_cast<std::ptrdiff_t>(std::min<std::size_t>(fields.size(), 6)),
+        fields.end(), std::string_view("-"));
     if (dash == fields.end() || fields.end() - dash < 3)
         return std::nullopt;
     Mount m;

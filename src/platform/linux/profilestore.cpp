@@ -1,7 +1,9 @@
 #include "platform/linux/profilestore.h"
 
+#include "base/log.h"
 #include "platform/linux/fdio.h"
 #include "platform/linux/profiletext.h"
+#include "platform/systemerror.h"
 
 #include <atomic>
 #include <cerrno>
@@ -39,9 +41,12 @@ public:
                                    : slash == 0               ? std::string("/")
                                                               : fileName.substr(0, slash);
         fd_ = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+        if (fd_ < 0)
+            error_ = errno;
         if (fd_ < 0 || lockExclusive(lock, fd_) == 0)
             return;
         const int error = errno;
+        error_ = error;
         ::close(fd_);
         fd_ = -1;
         if (!lockUnsupported(error))
@@ -50,10 +55,13 @@ public:
         // opened for reading cannot take one, a lock file beside the profile file can. It
         // stays there, as removing it would let two writers hold locks on different files.
         fd_ = ::open((fileName + ".lock").c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0666);
+        if (fd_ < 0)
+            error_ = errno;
         // Where no lock can be had at all (an NFS mount without its lock service) the write
         // still goes ahead: the rename below keeps the file whole, only two programs writing
         // at the same moment could lose one key.
         if (fd_ >= 0 && lockExclusive(lock, fd_) != 0 && !lockUnsupported(errno)) {
+            error_ = errno;
             ::close(fd_);
             fd_ = -1;
         }
@@ -66,10 +74,18 @@ public:
     FolderLock& operator=(const FolderLock&) = delete;
 
     bool held() const { return fd_ >= 0; }
+    // Why the lock is not held.
+    int error() const { return error_; }
 
 private:
     int fd_ = -1;
+    int error_ = 0;
 };
+
+// errno after a call that failed; never 0, which would pass for success.
+int lastError() {
+    return errno != 0 ? errno : EIO;
+}
 
 // A new sibling of `fileName` with the permissions a newly created file gets.
 int createSibling(const std::string& fileName, std::string& name) {
@@ -104,23 +120,36 @@ public:
 
     bool writeString(const std::string& fileName, const std::string& section,
                      const std::string& key, const std::string& value) const override {
+        const int error = write(fileName, section, key, value);
+        // The caller goes on with the value it has; the log keeps why the file did not.
+        if (error != 0)
+            logging::warning("profile",
+                             fileName + " was not written: " + systemErrorText(error) + ".");
+        return error == 0;
+    }
+
+private:
+    // 0 when the file holds the new value, else the error that stopped the write.
+    int write(const std::string& fileName, const std::string& section, const std::string& key,
+              const std::string& value) const {
         FolderLock lock(fileName, lock_);
         if (!lock.held())
-            return false;
+            return lock.error() != 0 ? lock.error() : EIO;
         // A read-only settings file stays as it is, as it would on Windows.
         if (::access(fileName.c_str(), W_OK) != 0 && errno != ENOENT)
-            return false;
+            return lastError();
         std::string text;
         struct stat current {};
         const bool exists = ::stat(fileName.c_str(), &current) == 0;
         if (exists) {
             const int in = ::open(fileName.c_str(), O_RDONLY | O_CLOEXEC);
             if (in < 0)
-                return false;
+                return lastError();
             const bool read = fdio::readAll(in, text, SIZE_MAX);
+            const int error = lastError();
             ::close(in);
             if (!read)
-                return false;
+                return error;
         }
         profiletext::FileText file = profiletext::decodeFile(text);
         file.text = profiletext::set(file.text, section, key, value);
@@ -131,18 +160,20 @@ public:
         std::string temp;
         const int out = createSibling(fileName, temp);
         if (out < 0)
-            return false;
+            return lastError();
         const bool written = fdio::writeAll(out, updated) &&
                              (!exists || ::fchmod(out, current.st_mode & 07777) == 0) &&
                              ::fdatasync(out) == 0;
-        if (::close(out) != 0 || !written || ::rename(temp.c_str(), fileName.c_str()) != 0) {
+        int error = written ? 0 : lastError();
+        if (::close(out) != 0 && error == 0)
+            error = lastError();
+        if (error == 0 && ::rename(temp.c_str(), fileName.c_str()) != 0)
+            error = lastError();
+        if (error != 0)
             ::unlink(temp.c_str());
-            return false;
-        }
-        return true;
+        return error;
     }
 
-private:
     LockCall lock_;
 };
 

@@ -4,11 +4,14 @@
 
 namespace platform {
 
-SystemError osError(int code) {
+std::string systemErrorText(int code) {
     char buffer[256];
     // GNU strerror_r returns the text, which may or may not live in `buffer`.
-    const char* text = strerror_r(code, buffer, sizeof buffer);
-    return SystemError(code, text);
+    return strerror_r(code, buffer, sizeof buffer);
+}
+
+SystemError osError(int code) {
+    return SystemError(code, systemErrorText(code));
 }
 
 } // namespace platform

@@ -16,8 +16,14 @@ std::string osReleaseValue(std::string_view osRelease, std::string_view key);
 std::string osDescription(std::string_view osRelease, std::string_view kernelRelease,
                           std::string_view machine);
 
+// The name of the locale the user's messages follow, as the C library and Qt take it from
+// the environment: LC_ALL, else LC_MESSAGES, else LANG; the first entry of LANGUAGE (a
+// colon-separated list) instead when it names a country and another language or country.
+std::string userLocaleName(std::string_view lcAll, std::string_view lcMessages,
+                           std::string_view lang, std::string_view language);
+
 // "<language>-<COUNTRY>" for a locale name such as "de_DE.UTF-8"; "xx" for C, POSIX, an
-// unknown language or a locale without a country.
+// unknown language or country, or a locale without a country.
 std::string localeCodeForName(const std::string& localeName);
 
 // The application-specific identifier of the machine whose id is stored in `machineIdFile`

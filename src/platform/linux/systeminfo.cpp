@@ -2,9 +2,10 @@
 
 #include "platform/linux/systemfacts.h"
 
-#include <QLocale>
+#include <cstdlib>
 #include <fstream>
 #include <sstream>
+#include <string_view>
 #include <sys/utsname.h>
 
 #ifndef VOLUMETTA_MACHINE_ID_APP_KEY
@@ -19,6 +20,11 @@ std::string readText(const char* path) {
     std::ostringstream text;
     text << in.rdbuf();
     return text.str();
+}
+
+std::string_view environment(const char* name) {
+    const char* value = std::getenv(name);
+    return value ? value : "";
 }
 
 class LinuxSystemInfo final : public SystemInfo {
@@ -42,8 +48,9 @@ public:
 private:
     // Fixed at start, as the desktop's locale reaches a running program only at its next
     // start.
-    const std::string localeCode_ =
-        systemfacts::localeCodeForName(QLocale::system().name().toStdString());
+    const std::string localeCode_ = systemfacts::localeCodeForName(
+        systemfacts::userLocaleName(environment("LC_ALL"), environment("LC_MESSAGES"),
+                                    environment("LANG"), environment("LANGUAGE")));
 };
 
 } // namespace

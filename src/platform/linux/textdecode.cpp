@@ -1,5 +1,7 @@
 #include "platform/linux/textdecode.h"
 
+#include "base/unicode.h"
+
 #include <algorithm>
 #include <cctype>
 #include <cerrno>
@@ -18,42 +20,11 @@ std::string lower(std::string_view s) {
     return out;
 }
 
-// Length of the well-formed UTF-8 sequence at the start of `s` (no overlong forms, no
-// surrogates, nothing above U+10FFFF); 0 when it is not one.
-std::size_t utf8SequenceLength(std::string_view s) {
-    const auto byte = [&](std::size_t i) { return static_cast<unsigned char>(s[i]); };
-    const unsigned char b0 = byte(0);
-    if (b0 < 0x80)
-        return 1;
-    std::size_t length = 0;
-    unsigned char lo = 0x80;
-    unsigned char hi = 0xBF;
-    if (b0 >= 0xC2 && b0 <= 0xDF) {
-        length = 2;
-    } else if (b0 >= 0xE0 && b0 <= 0xEF) {
-        length = 3;
-        lo = b0 == 0xE0 ? 0xA0 : 0x80;
-        hi = b0 == 0xED ? 0x9F : 0xBF;
-    } else if (b0 >= 0xF0 && b0 <= 0xF4) {
-        length = 4;
-        lo = b0 == 0xF0 ? 0x90 : 0x80;
-        hi = b0 == 0xF4 ? 0x8F : 0xBF;
-    } else {
-        return 0;
-    }
-    if (s.size() < length || byte(1) < lo || byte(1) > hi)
-        return 0;
-    for (std::size_t i = 2; i < length; ++i)
-        if (byte(i) < 0x80 || byte(i) > 0xBF)
-            return 0;
-    return length;
-}
-
 std::string sanitizeUtf8(std::string_view bytes) {
     std::string out;
     out.reserve(bytes.size());
     while (!bytes.empty()) {
-        const std::size_t n = utf8SequenceLength(bytes);
+        const std::size_t n = unicode::utf8SequenceLength(bytes, 0);
         if (n == 0) {
             out += kReplacement;
             bytes.remove_prefix(1);
@@ -115,7 +86,8 @@ std::string toUtf8(std::string_view bytes, const std::string& charset) {
         throw std::invalid_argument("unknown character set \"" + charset + "\"");
 
     const iconv_t cd = ::iconv_open("UTF-8", name.c_str());
-    if (cd == reinterpret_cast<iconv_t>(-1))
+    // iconv_open's own failure value is a pointer made from -1.
+    if (cd == reinterpret_cast<iconv_t>(-1)) // NOLINT(performance-no-int-to-ptr)
         throw std::invalid_argument("unknown character set \"" + charset + "\"");
     struct Closer {
         iconv_t cd;

@@ -1,7 +1,10 @@
 #include "platform/linux/volumefacts.h"
 
+#include "base/log.h"
 #include "base/unicode.h"
+#include "platform/systemerror.h"
 
+#include <atomic>
 #include <blkid.h>
 #include <cerrno>
 #include <dirent.h>
@@ -12,13 +15,18 @@
 #include <unistd.h>
 
 namespace volumefacts {
-namespace {} // namespace
-
 std::string readMountTable() {
     std::string text;
     const int fd = ::open("/proc/self/mountinfo", O_RDONLY | O_CLOEXEC);
-    if (fd < 0)
+    if (fd < 0) {
+        const int error = errno;
+        // Without the table the gadget shows no drive at all. Said once: every refresh asks.
+        static std::atomic<bool> said{false};
+        if (!said.exchange(true))
+            logging::warning("volumes", "the mount table cannot be read: " +
+                                            platform::systemErrorText(error) + ".");
         return text;
+    }
     // The kernel builds the table as it is read, so it is read to its end in one go.
     char buffer[16384];
     for (;;) {

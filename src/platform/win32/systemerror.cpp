@@ -6,11 +6,15 @@
 
 namespace platform {
 
-SystemError osError(int code) {
+std::string systemErrorText(int code) {
     std::string message = systemText(static_cast<DWORD>(code));
     if (message.empty())
         message = "Unknown error " + std::to_string(code);
-    return SystemError(code, message);
+    return message;
+}
+
+SystemError osError(int code) {
+    return SystemError(code, systemErrorText(code));
 }
 
 } // namespace platform
