@@ -4,6 +4,7 @@
 #include "platform/windowframe.h"
 #include "qt/application.h"
 #include "qt/colors.h"
+#include "qt/scaling.h"
 #include "qt/windowdrag.h"
 #include "settings/settingvalues.h"
 
@@ -39,15 +40,25 @@ GadgetWindow::GadgetWindow(QWidget* parent)
     setObjectName("gadgetWindow");
     // A Tool window keeps the program off the taskbar.
 
-    // Moves count while a drag is under way even with no button down.
-    setMouseTracking(true);
+    // Pressing anywhere drags the window; a right press opens the command menu instead.
+    dragger_ = new WindowDragger(this);
+    dragger_->setPressHook([this](QWidget*, Qt::MouseButton button) {
+        // From the user's first press on, where the window goes is the user's doing.
+        if (button != Qt::RightButton && settling_)
+            finishSettling();
+    });
+    dragger_->setNonDragPress([this](QWidget*, Qt::MouseButton button) {
+        if (button != Qt::RightButton)
+            return false;
+        if (gadget_)
+            gadget_->menuAsked();
+        return true;
+    });
     setAutoFillBackground(true);
     setColor(kButtonFaceColor);
     setFontColor(kWindowTextColor);
 
-    QFont font("Tahoma");
-    font.setPixelSize(scaleDimension(kDesignFontPixels));
-    setFont(font);
+    setFont(pixelFont("Tahoma", scaleDimension(kDesignFontPixels)));
 
     resize(scaleDimension(kDesignClientWidth), scaleDimension(kDesignClientHeight));
     move(0, 0);
@@ -66,9 +77,7 @@ GadgetWindow::~GadgetWindow() {
 }
 
 int GadgetWindow::scaleDimension(int x) const {
-    const QScreen* s = screen() ? screen() : QGuiApplication::primaryScreen();
-    const int dpi = s ? static_cast<int>(std::lround(s->logicalDotsPerInchY())) : 96;
-    return ::scaleDimension(x, dpi);
+    return scaled(this, x);
 }
 
 void GadgetWindow::setColor(std::uint32_t color) {
@@ -82,15 +91,12 @@ void GadgetWindow::setFontColor(std::uint32_t color) {
 }
 
 int GadgetWindow::fontSize() const {
-    return mulDiv(font().pixelSize(), 72, scaleDimension(96));
+    return fontPoints(font().pixelSize(), screenDpi(this));
 }
 
 void GadgetWindow::setFontSize(int points) {
     QFont f = font();
-    // Points to pixels as the desktop's resolution has them (a negative font height). A size
-    // of nothing or less cannot be meant: it gives the design size.
-    f.setPixelSize(points > 0 ? std::max(1, mulDiv(points, scaleDimension(96), 72))
-                              : scaleDimension(kDesignFontPixels));
+    f.setPixelSize(fontPixels(points, screenDpi(this), kDesignFontPixels));
     setFont(f);
 }
 
@@ -177,28 +183,7 @@ void GadgetWindow::layoutRows() {
 }
 
 void GadgetWindow::wireMouse(QWidget* element) {
-    element->setMouseTracking(true);
-    element->installEventFilter(this);
-}
-
-void GadgetWindow::handleMousePress(QWidget* sender, Qt::MouseButton button, QPoint local) {
-    if (button == Qt::RightButton) {
-        if (gadget_)
-            gadget_->menuAsked();
-        return;
-    }
-    // From the user's first press on, where the window goes is the user's doing.
-    if (settling_)
-        finishSettling();
-    windowdrag::press(drag_, sender, button, local);
-}
-
-void GadgetWindow::handleMouseMove(QWidget* sender, QPoint local) {
-    windowdrag::follow(drag_, this, sender, local);
-}
-
-void GadgetWindow::handleMouseRelease(QWidget*, Qt::MouseButton, QPoint) {
-    drag_.release();
+    dragger_->wire(element);
 }
 
 FrameExtents GadgetWindow::frameExtents() const {
@@ -277,7 +262,7 @@ void GadgetWindow::noteOuterChange() {
         return;
     // A frame that comes or changes after the window settled (a window manager slow to
     // frame it, a new theme) keeps the outer rectangle as it was, and is no user's doing.
-    if (placed_ && !drag_.isDragging() && frameExtents() != appliedFrame_) {
+    if (placed_ && !dragger_->isDragging() && frameExtents() != appliedFrame_) {
         placement_ = {outer_.x(), outer_.y(), outer_.width(), outer_.height()};
         startSettling();
         quietTicks_ = 0;
@@ -287,26 +272,6 @@ void GadgetWindow::noteOuterChange() {
         return;
     }
     outer_ = frameGeometry();
-}
-
-bool GadgetWindow::routeMouse(QWidget* sender, QEvent* event) {
-    return windowdrag::route(this, sender, event);
-}
-
-bool GadgetWindow::eventFilter(QObject* watched, QEvent* event) {
-    if (auto* w = qobject_cast<QWidget*>(watched); w && routeMouse(w, event))
-        return true;
-    return QWidget::eventFilter(watched, event);
-}
-
-void GadgetWindow::mousePressEvent(QMouseEvent* event) {
-    routeMouse(this, event);
-}
-void GadgetWindow::mouseMoveEvent(QMouseEvent* event) {
-    routeMouse(this, event);
-}
-void GadgetWindow::mouseReleaseEvent(QMouseEvent* event) {
-    routeMouse(this, event);
 }
 
 void GadgetWindow::closeEvent(QCloseEvent* event) {

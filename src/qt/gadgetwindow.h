@@ -1,6 +1,7 @@
 #pragma once
 
 #include "app/gadgetview.h"
+#include "qt/windowdrag.h"
 #include "ui/windowrules.h"
 
 #include <QColor>
@@ -74,7 +75,7 @@ public:
     void openMenu() override;
     void endProgram() override;
 
-    const DragRule& drag() const { return drag_; }
+    const DragRule& drag() const { return dragger_->rule(); }
 
     // Gives the window the outer place and size, frame included, that the placement says.
     // A window manager frames the window only after it is shown, so the rule is applied
@@ -84,15 +85,7 @@ public:
     void placeOuter(const OuterPlacement& placement) override;
     bool isSettling() const { return settling_; }
 
-    void handleMousePress(QWidget* sender, Qt::MouseButton button, QPoint local);
-    void handleMouseMove(QWidget* sender, QPoint local);
-    void handleMouseRelease(QWidget* sender, Qt::MouseButton button, QPoint local);
-
 protected:
-    bool eventFilter(QObject* watched, QEvent* event) override;
-    void mousePressEvent(QMouseEvent* event) override;
-    void mouseMoveEvent(QMouseEvent* event) override;
-    void mouseReleaseEvent(QMouseEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
     void moveEvent(QMoveEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
@@ -100,7 +93,6 @@ protected:
     void hideEvent(QHideEvent* event) override;
 
 private:
-    bool routeMouse(QWidget* sender, QEvent* event);
     void layoutRows();
     FrameExtents frameExtents() const;
     void applyPlacement();
@@ -112,7 +104,7 @@ private:
     Gadget* gadget_ = nullptr;
     QMenu* commandMenu_ = nullptr;
     QSystemTrayIcon* trayIcon_ = nullptr;
-    DragRule drag_;
+    WindowDragger* dragger_ = nullptr;
     int opacity_ = 255;
     std::uint32_t color_;
     std::uint32_t fontColor_;

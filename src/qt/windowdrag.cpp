@@ -1,5 +1,24 @@
 #include "qt/windowdrag.h"
 
+#include <QMouseEvent>
+
+namespace {
+
+DragRule::Button dragButton(Qt::MouseButton button) {
+    switch (button) {
+    case Qt::LeftButton:
+        return DragRule::Button::Left;
+    case Qt::RightButton:
+        return DragRule::Button::Right;
+    case Qt::MiddleButton:
+        return DragRule::Button::Middle;
+    default:
+        return DragRule::Button::Other;
+    }
+}
+
+} // namespace
+
 WindowDragger::WindowDragger(QWidget* window) : QObject(window), window_(window) {
     window_->setMouseTracking(true);
     window_->installEventFilter(this);
@@ -15,11 +34,16 @@ void WindowDragger::press(QWidget* sender, Qt::MouseButton button, QPoint local)
         pressHook_(sender, button);
     if (nonDragPress_ && nonDragPress_(sender, button))
         return;
-    windowdrag::press(rule_, sender, button, local);
+    const QPoint screen = sender->mapToGlobal(local);
+    rule_.press(dragButton(button), {screen.x(), screen.y()});
 }
 
 void WindowDragger::follow(QWidget* sender, QPoint local) {
-    windowdrag::follow(rule_, window_, sender, local);
+    // While a drag is on, the window follows the pointer's step since the last one.
+    const QPoint screen = sender->mapToGlobal(local);
+    const QRect frame = window_->frameGeometry();
+    if (const auto to = rule_.move({screen.x(), screen.y()}, {frame.x(), frame.y()}))
+        window_->move(to->x, to->y);
 }
 
 bool WindowDragger::eventFilter(QObject* watched, QEvent* event) {

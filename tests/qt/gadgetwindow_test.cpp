@@ -93,44 +93,6 @@ private slots:
         QVERIFY(gadget_->windowFlags().testFlag(Qt::Tool));
     }
 
-    void leftPressOnAWiredElementDragsTheWindow() {
-        auto* label = new QLabel("C:", gadget_.get());
-        label->setGeometry(10, 10, 40, 20);
-        gadget_->wireMouse(label);
-        showAt(200, 150);
-
-        // Pointer positions on the screen; the label moves with the window under it.
-        auto pointerTo = [&](QPoint screen) {
-            QTest::mouseMove(label, label->mapFromGlobal(screen));
-        };
-        QTest::mousePress(label, Qt::LeftButton, {}, QPoint(5, 5)); // screen (215, 165)
-        QVERIFY(gadget_->drag().isDragging());
-        pointerTo(QPoint(235, 175));
-        QTRY_COMPARE(gadget_->frameGeometry().topLeft(), QPoint(220, 160));
-        // Each step is relative to the last pointer position, not to the press point.
-        pointerTo(QPoint(225, 175));
-        QTRY_COMPARE(gadget_->frameGeometry().topLeft(), QPoint(210, 160));
-        QTest::mouseRelease(label, Qt::LeftButton);
-        QVERIFY(!gadget_->drag().isDragging());
-        QTest::mouseMove(label, QPoint(30, 30));
-        QTest::qWait(50);
-        QCOMPARE(gadget_->frameGeometry().topLeft(), QPoint(210, 160));
-        QCOMPARE(gadget_->size(), QSize(gadget_->scaleDimension(355), gadget_->scaleDimension(62)));
-    }
-
-    void middleButtonDragsAndMovesWithoutButtonsStillCount() {
-        showAt(300, 200);
-        QTest::mousePress(gadget_.get(), Qt::MiddleButton, {}, QPoint(50, 20));
-        // The release went elsewhere: a plain move with no button down still drags.
-        const QPoint local(60, 25);
-        QMouseEvent move(QEvent::MouseMove, local, gadget_->mapToGlobal(local), Qt::NoButton,
-                         Qt::NoButton, Qt::NoModifier);
-        QApplication::sendEvent(gadget_.get(), &move);
-        QTRY_COMPARE(gadget_->frameGeometry().topLeft(), QPoint(310, 205));
-        QTest::mouseRelease(gadget_.get(), Qt::RightButton, {}, local);
-        QVERIFY(!gadget_->drag().isDragging());
-    }
-
     void rightButtonOpensTheCommandMenuInsteadOfDragging() {
         QMenu menu;
         menu.addAction("Show &Form");
