@@ -126,6 +126,9 @@ std::vector<VolumeWatch::Reading> VolumeWatch::ask(const std::vector<std::string
     return readings;
 }
 
+// The worker comes by value: the thread holds it alive for as long as it runs, after the watch
+// that made it may be gone.
+// NOLINTNEXTLINE(performance-unnecessary-value-param)
 void VolumeWatch::answer(std::shared_ptr<Worker> worker, const platform::Volumes& volumes) {
     ++running;
     Worker& w = *worker;

@@ -316,8 +316,9 @@ bool FeedbackWindow::eventFilter(QObject* watched, QEvent* event) {
 }
 
 void FeedbackWindow::keyPressEvent(QKeyEvent* event) {
-    // Only the three controls close the window on Escape, and Enter sends nothing.
-    QWidget::keyPressEvent(event);
+    // Only the three controls close the window on Escape, and Enter sends nothing: the
+    // dialog's own handling of those keys is what must be skipped.
+    QWidget::keyPressEvent(event); // NOLINT(bugprone-parent-virtual-call)
 }
 
 void FeedbackWindow::limitMessage(int position, int added) {

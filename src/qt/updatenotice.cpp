@@ -236,7 +236,7 @@ void UpdateNotice::hideNow() {
     close();
 }
 
-void UpdateNotice::animate(bool grow, std::function<void()> done) {
+void UpdateNotice::animate(bool grow, const std::function<void()>& done) {
     if (animation_)
         animation_->stop();
     animation_ = new QVariantAnimation(this);

@@ -67,7 +67,7 @@ private:
 
     // Reveals the window from its centre outward, or hides it towards its centre, over
     // 100 ms; the window keeps its place and size, only its visible part changes.
-    void animate(bool grow, std::function<void()> done);
+    void animate(bool grow, const std::function<void()>& done);
     bool linkMouse(QEvent* event);
 
     QFrame* frame_ = nullptr;

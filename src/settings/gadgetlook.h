@@ -1,5 +1,6 @@
 #pragma once
 
+#include "settings/settings.h"
 #include "settings/settingvalues.h"
 #include "settings/volumechoice.h"
 #include "settings/warninglimits.h"
@@ -23,8 +24,8 @@ struct FontSpec {
 // The colours of every row's bar gauge while no warning limit is reached, in the settings
 // file's colour layout.
 struct GaugeColors {
-    std::uint32_t back = 16777215;
-    std::uint32_t fore = 10708548;
+    std::uint32_t back = setting::gaugeBackColor.fallback;
+    std::uint32_t fore = setting::gaugeForeColor.fallback;
     bool operator==(const GaugeColors&) const = default;
 };
 

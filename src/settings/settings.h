@@ -1,6 +1,7 @@
 #pragma once
 
 #include "settings/settingsfile.h"
+#include "ui/colorvalues.h"
 
 #include <cstdint>
 #include <functional>
@@ -44,8 +45,8 @@ inline constexpr IntegerSetting height{kSection, "Height", 0};
 inline constexpr IntegerSetting transparency{kSection, "Transparency", 0};
 inline constexpr IntegerSetting stayOnTop{kSection, "StayOnTop", 0};
 
-inline constexpr ColorSetting backgroundColor{kSection, "BackgroundColor", 0xFF00000F};
-inline constexpr ColorSetting textColor{kSection, "Textcolor", 0xFF000008};
+inline constexpr ColorSetting backgroundColor{kSection, "BackgroundColor", kButtonFaceColor};
+inline constexpr ColorSetting textColor{kSection, "Textcolor", kWindowTextColor};
 inline constexpr ColorSetting gaugeBackColor{kSection, "GaugeBackColor", 16777215};
 inline constexpr ColorSetting gaugeForeColor{kSection, "GaugeForeColor", 10708548};
 inline constexpr TextSetting fontName{kSection, "Fontname", "Tahoma"};

@@ -1,15 +1,20 @@
 #include "settings/warninglimits.h"
 
+#include "settings/settings.h"
 #include "settings/settingsfile.h"
 #include "settings/settingvalues.h"
 
 #include <string>
 
 WarningLimits readWarningLimits(const SettingsFile& ini) {
+    auto integer = [&ini](const IntegerSetting& key) {
+        return ini.readInteger(key.section, key.name, key.fallback);
+    };
     WarningLimits limits;
-    limits.percentUsed = ini.readInteger("Settings", "WarnPercentUsed", 0);
-    limits.freeMB = ini.readInteger("Settings", "WarnFreeMB", 0);
-    if (const std::string text = ini.readString("Settings", "WarnColor", ""); !text.empty())
+    limits.percentUsed = integer(setting::warnPercentUsed);
+    limits.freeMB = integer(setting::warnFreeMB);
+    const ColorSetting& color = setting::warnColor;
+    if (const std::string text = ini.readString(color.section, color.name, ""); !text.empty())
         limits.color = stringToColor(text);
     return limits;
 }
@@ -18,7 +23,7 @@ bool atWarning(const WarningLimits& limits, std::int64_t used, std::int64_t free
                std::int64_t total) {
     if (total <= 0 || used < 0 || free < 0 || used > total)
         return false;
-    constexpr std::int64_t kMebibyte = 1024 * 1024;
+    constexpr std::int64_t kMebibyte = std::int64_t{1024} * 1024;
     if (limits.freeMB > 0 && free <= limits.freeMB * kMebibyte)
         return true;
     if (limits.percentUsed < 1 || limits.percentUsed > 100)

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "settings/settings.h"
+
 #include <cstdint>
 
 class SettingsFile;
@@ -7,9 +9,9 @@ class SettingsFile;
 // When a row's bar turns to the warning colour: at or past a share of the volume used, or at
 // or below an amount left free. Either limit may be off; with both off nothing changes.
 struct WarningLimits {
-    int percentUsed = 0;            // 1 to 100; anything else is off
-    std::int64_t freeMB = 0;        // mebibytes; 0 or less is off
-    std::uint32_t color = 0x0000FF; // clRed
+    int percentUsed = 0;     // 1 to 100; anything else is off
+    std::int64_t freeMB = 0; // mebibytes; 0 or less is off
+    std::uint32_t color = setting::warnColor.fallback;
 
     bool any() const { return (percentUsed >= 1 && percentUsed <= 100) || freeMB > 0; }
 };
