@@ -11,6 +11,7 @@ share_pid=
 # On every way out: the share answers again first (a program waiting on it could not end
 # otherwise), then everything stops and the share is unmounted.
 hung_share_cleanup() {
+  trap '' TERM # as lib.sh's own cleanup: it finishes whatever the stopping desktop sends
   rm -f "$hang"
   stop_all
   if grep -qF " $share " /proc/self/mountinfo; then

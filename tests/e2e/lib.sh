@@ -23,6 +23,9 @@ stop_all() {
 }
 
 e2e_cleanup() {
+  # Runs on weston have ended with SIGTERM after they had passed, while their desktop was
+  # stopping; the cleanup is finished whatever the stopping processes send.
+  trap '' TERM
   stop_all
   # A desktop's helpers that its bus started (xfconfd) or its compositor's X server may
   # still write their last files for a moment after the processes they belong to ended.
