@@ -2,6 +2,8 @@
 
 #include "settings/settingvalues.h"
 
+#include <algorithm>
+
 int Settings::read(const IntegerSetting& key) const {
     return file_.readInteger(key.section, key.name, key.fallback);
 }
@@ -44,7 +46,32 @@ void Settings::write(const ColorSetting& key, std::uint32_t value) {
     written(key.section, key.name);
 }
 
+Settings::Subscription Settings::listen(Listener listener) {
+    listeners_.emplace_back(++lastListener_, std::move(listener));
+    return {this, lastListener_};
+}
+
+Settings::Subscription& Settings::Subscription::operator=(Subscription&& other) noexcept {
+    if (this != &other) {
+        end();
+        settings_ = std::exchange(other.settings_, nullptr);
+        id_ = other.id_;
+    }
+    return *this;
+}
+
+void Settings::Subscription::end() {
+    if (settings_)
+        std::erase_if(settings_->listeners_,
+                      [this](const auto& entry) { return entry.first == id_; });
+    settings_ = nullptr;
+}
+
 void Settings::written(const char* section, const char* name) const {
-    for (const Listener& listener : listeners_)
-        listener(section, name);
+    // A listener may end its own subscription or another's while it hears this write.
+    const auto listeners = listeners_;
+    for (const auto& [id, listener] : listeners)
+        if (std::any_of(listeners_.begin(), listeners_.end(),
+                        [id = id](const auto& entry) { return entry.first == id; }))
+            listener(section, name);
 }

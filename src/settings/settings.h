@@ -8,6 +8,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 // Every key of settings.ini, declared once with its section, its type and the value the
@@ -94,13 +95,32 @@ public:
 
     // The section and name of the key that was written.
     using Listener = std::function<void(std::string_view section, std::string_view name)>;
-    void listen(Listener listener) { listeners_.push_back(std::move(listener)); }
+    // A listener that hears the writes for as long as its subscription lives.
+    class Subscription {
+    public:
+        Subscription() = default;
+        Subscription(Subscription&& other) noexcept { *this = std::move(other); }
+        Subscription& operator=(Subscription&& other) noexcept;
+        Subscription(const Subscription&) = delete;
+        Subscription& operator=(const Subscription&) = delete;
+        ~Subscription() { end(); }
+        // The listener hears nothing more.
+        void end();
+
+    private:
+        friend class Settings;
+        Subscription(Settings* settings, int id) : settings_(settings), id_(id) {}
+        Settings* settings_ = nullptr;
+        int id_ = 0;
+    };
+    [[nodiscard]] Subscription listen(Listener listener);
 
 private:
     void written(const char* section, const char* name) const;
 
     SettingsFile& file_;
-    std::vector<Listener> listeners_;
+    std::vector<std::pair<int, Listener>> listeners_;
+    int lastListener_ = 0;
 };
 
 // Whether a change that listeners hear is the change of `key`.

@@ -60,15 +60,41 @@ SettingsEditor::SettingsEditor(GadgetLook& gadget, Settings& settings,
                                const platform::FileSystem& files, const platform::Shell& shell,
                                const platform::Autostart& autostart, SettingsView& view)
     : gadget_(gadget), settings_(settings), files_(files), shell_(shell), autostart_(autostart),
-      view_(view) {}
+      view_(view) {
+    heard_ = settings_.listen([this](std::string_view section, std::string_view name) {
+        if (writingShown_)
+            return;
+        if (isSetting(setting::transparency, section, name))
+            view_.showTransparencyPosition(
+                transparencyPosition(settings_.read(setting::transparency)));
+        else if (isSetting(setting::warnPercentUsed, section, name) ||
+                 isSetting(setting::warnFreeMB, section, name))
+            showLimits();
+    });
+}
 
 void SettingsEditor::open() {
+    showLimits();
+    view_.showAutostart(autostart_.enabled());
+    showStoredTransparency();
+}
+
+void SettingsEditor::showLimits() {
     const WarningLimits limits = gadget_.warnings();
     view_.showWarningLimits(
         std::clamp(limits.percentUsed, 0, kMostWarnPercentUsed),
         static_cast<int>(std::clamp<std::int64_t>(limits.freeMB, 0, kMostWarnFreeMB)));
-    view_.showAutostart(autostart_.enabled());
-    showStoredTransparency();
+}
+
+template <class Key, class Value> void SettingsEditor::writeShown(const Key& key, Value value) {
+    writingShown_ = true;
+    try {
+        settings_.write(key, value);
+    } catch (...) {
+        writingShown_ = false;
+        throw;
+    }
+    writingShown_ = false;
 }
 
 void SettingsEditor::showStoredTransparency() {
@@ -108,21 +134,21 @@ void SettingsEditor::editColor(ColorPart part) {
 void SettingsEditor::setTransparencyPosition(int position) {
     const int opacity = transparencyStep(position);
     gadget_.setOpacity(opacity);
-    settings_.write(setting::transparency, opacity);
+    writeShown(setting::transparency, opacity);
 }
 
 void SettingsEditor::setWarnPercentUsed(int percent) {
     WarningLimits limits = gadget_.warnings();
     limits.percentUsed = percent;
     gadget_.setWarnings(limits);
-    settings_.write(setting::warnPercentUsed, percent);
+    writeShown(setting::warnPercentUsed, percent);
 }
 
 void SettingsEditor::setWarnFreeMB(int mebibytes) {
     WarningLimits limits = gadget_.warnings();
     limits.freeMB = mebibytes;
     gadget_.setWarnings(limits);
-    settings_.write(setting::warnFreeMB, mebibytes);
+    writeShown(setting::warnFreeMB, mebibytes);
 }
 
 void SettingsEditor::setAutostart(bool on) {

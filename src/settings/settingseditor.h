@@ -1,12 +1,11 @@
 #pragma once
 
 #include "settings/gadgetlook.h"
+#include "settings/settings.h"
 
 #include <cstdint>
 #include <optional>
 #include <string>
-
-class Settings;
 
 namespace platform {
 class Autostart;
@@ -55,7 +54,8 @@ inline constexpr int kMostWarnFreeMB = 99999999;
 
 // What the settings window does: each change is shown on the gadget and written to the
 // settings file at once. A failed write throws SettingsWriteError out of the handler, where
-// the face's error report shows it.
+// the face's error report shows it. The slider and the limits follow what another settings
+// window writes.
 class SettingsEditor {
 public:
     // The colours the window edits, each the same way.
@@ -85,6 +85,9 @@ public:
 
 private:
     void showStoredTransparency();
+    void showLimits();
+    // Writes a value this window shows; it hears its own write as another window's.
+    template <class Key, class Value> void writeShown(const Key& key, Value value);
 
     GadgetLook& gadget_;
     Settings& settings_;
@@ -92,4 +95,6 @@ private:
     const platform::Shell& shell_;
     const platform::Autostart& autostart_;
     SettingsView& view_;
+    bool writingShown_ = false;
+    Settings::Subscription heard_;
 };

@@ -58,7 +58,7 @@ TEST_F(SettingsTest, WritesKeepTheFilesFormatAndListenersHearWhatWasWritten) {
     SettingsFile ini((dir / "settings.ini").string(), platform::profileStore());
     Settings settings(ini);
     std::vector<std::string> heard;
-    settings.listen([&](std::string_view section, std::string_view name) {
+    const auto subscription = settings.listen([&](std::string_view section, std::string_view name) {
         heard.push_back(std::string(section) + "/" + std::string(name));
         if (isSetting(setting::gaugeBackColor, section, name))
             heard.push_back("gauge back");
@@ -78,9 +78,35 @@ TEST_F(SettingsTest, AFailedWriteIsThrownAndHeardByNoOne) {
     SettingsFile ini((dir / "gone" / "settings.ini").string(), platform::profileStore());
     Settings settings(ini);
     int heard = 0;
-    settings.listen([&](std::string_view, std::string_view) { ++heard; });
+    const auto subscription = settings.listen([&](std::string_view, std::string_view) { ++heard; });
     EXPECT_THROW(settings.write(setting::stayOnTop, 1), SettingsWriteError);
     EXPECT_EQ(heard, 0);
+}
+
+TEST_F(SettingsTest, AListenerHearsForAsLongAsItsSubscriptionLives) {
+    SettingsFile ini((dir / "settings.ini").string(), platform::profileStore());
+    Settings settings(ini);
+    std::vector<std::string> heard;
+    auto first = settings.listen([&](std::string_view, std::string_view name) {
+        heard.push_back("first " + std::string(name));
+    });
+    Settings::Subscription second;
+    second = settings.listen([&](std::string_view, std::string_view name) {
+        heard.push_back("second " + std::string(name));
+        // Hearing a write may end a subscription, its own included.
+        first.end();
+        second.end();
+    });
+    settings.write(setting::left, 1);
+    settings.write(setting::top, 2);
+    {
+        const auto third = settings.listen([&](std::string_view, std::string_view name) {
+            heard.push_back("third " + std::string(name));
+        });
+        settings.write(setting::width, 300);
+    }
+    settings.write(setting::height, 300);
+    EXPECT_EQ(heard, (std::vector<std::string>{"first Left", "second Left", "third Width"}));
 }
 
 } // namespace

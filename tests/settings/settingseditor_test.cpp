@@ -233,6 +233,30 @@ TEST_F(SettingsEditorTest, WarningLimitsAreShownThenWrittenEachToItsKey) {
     EXPECT_EQ(stored(), "[Settings]\nWarnPercentUsed=0\nWarnFreeMB=1\n");
 }
 
+// Two settings windows open at once: each shows what the other wrote, and tells its own
+// window nothing of its own writes.
+TEST_F(SettingsEditorTest, TheSliderAndTheLimitsFollowAnotherWindowsWrites) {
+    std::vector<std::string> otherEvents;
+    FakeSettingsView otherView(otherEvents);
+    {
+        SettingsEditor other(gadget, settings, files, shell, autostart, otherView);
+        other.setTransparencyPosition(3);
+        EXPECT_EQ(view.positions, std::vector<int>{3});
+        EXPECT_TRUE(otherView.positions.empty());
+        other.setWarnPercentUsed(90);
+        other.setWarnFreeMB(512);
+        EXPECT_EQ(view.shownLimits, (std::pair<int, int>{90, 512}));
+        EXPECT_EQ(otherView.shownLimits, std::nullopt);
+
+        editor.setTransparencyPosition(5);
+        EXPECT_EQ(otherView.positions, std::vector<int>{5});
+        EXPECT_EQ(view.positions, std::vector<int>{3});
+    }
+    // A window that went hears nothing more.
+    editor.setTransparencyPosition(6);
+    EXPECT_EQ(otherView.positions, std::vector<int>{5});
+}
+
 TEST_F(SettingsEditorTest, TheAutostartTickChangesTheSessionsEntryAndAFailureShowsWhatIsSo) {
     editor.setAutostart(true);
     EXPECT_TRUE(autostart.on);
