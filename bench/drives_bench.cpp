@@ -9,6 +9,7 @@
 #include "platform/locale.h"
 #include "platform/profilestore.h"
 #include "platform/shell.h"
+#include "platform/statestore.h"
 #include "platform/systeminfo.h"
 #include "platform/versionresource.h"
 #include "platform/volumes.h"
@@ -77,7 +78,7 @@ void refreshTickBenchmark(benchmark::State& state) {
     AppController controller({platform::fileSystem(), platform::profileStore(),
                               platform::versionResource(), volumes, platform::locale(),
                               platform::shell(), platform::httpClient(), platform::systemInfo(),
-                              platform::clock()});
+                              platform::clock(), platform::stateStore()});
     // The update check is no part of a refresh tick, and a benchmark asks no service.
     controller.updateCheckTimer()->stop();
     if (!controller.gadget() || controller.rowsView().count() != state.range(0)) {

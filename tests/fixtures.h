@@ -3,6 +3,7 @@
 // Small stand-ins for the machine, for the cases the machine cannot give.
 
 #include "base/log.h"
+#include "drives/rowsview.h"
 #include "platform/filesystem.h"
 #include "platform/locale.h"
 #include "platform/shell.h"
@@ -125,6 +126,24 @@ struct Shell : public platform::Shell {
 struct FailingShell : public platform::Shell {
     void open(const std::string&) const override { throw std::runtime_error("no browser"); }
     bool startProgram(const std::string&) const override { return false; }
+};
+
+// The rows as a view was last told to show them, for fake views of the drive rows.
+struct ShownRows {
+    std::vector<RowModel> shown;
+
+    const RowModel& row(const std::string& root) const {
+        for (const RowModel& r : shown)
+            if (r.root == root)
+                return r;
+        throw std::out_of_range(root);
+    }
+    std::vector<std::string> roots() const {
+        std::vector<std::string> all;
+        for (const RowModel& r : shown)
+            all.push_back(r.root);
+        return all;
+    }
 };
 
 // The log's lines, "<category>: <message>", while it lives.

@@ -7,6 +7,7 @@
 #include "offline.h"
 #include "platform/clock.h"
 #include "platform/profilestore.h"
+#include "platform/statestore.h"
 #include "platform/systeminfo.h"
 #include "qt/appcontroller.h"
 #include "qt/gadgetwindow.h"
@@ -41,9 +42,9 @@ struct Program {
                                                    "<absent>");
     }
     void start() {
-        controller = std::make_unique<AppController>(
-            StartupServices{files, platform::profileStore(), record, volumes, locale, shell,
-                            fixtures::noNetwork(), platform::systemInfo(), platform::clock()});
+        controller = std::make_unique<AppController>(ProgramServices{
+            files, platform::profileStore(), record, volumes, locale, shell, fixtures::noNetwork(),
+            platform::systemInfo(), platform::clock(), platform::stateStore()});
     }
     GadgetWindow& gadget() const { return *controller->gadget(); }
     // The gadget's core: its look as the settings window sees it.

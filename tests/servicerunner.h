@@ -3,11 +3,12 @@
 // The maker's web service started for real on free loopback ports, with a configuration and a
 // database of its own in a temporary folder, and read back from its SQLite file.
 
+#include "tempdir.h"
+
 #include <chrono>
 #include <csignal>
 #include <cstdlib>
 #include <fcntl.h>
-#include <filesystem>
 #include <memory>
 #include <poll.h>
 #include <sqlite3.h>
@@ -19,24 +20,8 @@
 
 namespace servicerunner {
 
-struct TempDir {
-    TempDir() {
-        std::string pattern = (std::filesystem::temp_directory_path() / "volumetta-XXXXXX");
-        if (!::mkdtemp(pattern.data()))
-            throw std::runtime_error("cannot make a temporary folder");
-        path_ = pattern;
-    }
-    ~TempDir() {
-        std::error_code ignored;
-        std::filesystem::remove_all(path_, ignored);
-    }
-    TempDir(const TempDir&) = delete;
-    TempDir& operator=(const TempDir&) = delete;
-    const std::string& path() const { return path_; }
-
-private:
-    std::string path_;
-};
+// The folder a service runs in, as any test's temporary folder.
+using fixtures::TempDir;
 
 #ifdef VOLUMETTA_SERVICE_EXE
 struct Outcome {

@@ -1,9 +1,10 @@
 #include "app/gadget.h"
 
+#include "drives/driverows.h"
 #include "settings/settings.h"
 #include "ui/colorvalues.h"
 
-Gadget::Gadget(GadgetView& view, GadgetRows& rows, const platform::Volumes& volumes)
+Gadget::Gadget(GadgetView& view, DriveRows& rows, const platform::Volumes& volumes)
     : view_(view), rows_(rows), volumes_(volumes), textColor_(kWindowTextColor),
       backgroundColor_(kButtonFaceColor) {}
 
@@ -68,9 +69,9 @@ void Gadget::setTextColor(std::uint32_t color) {
 }
 
 void Gadget::setTextLook(const FontSpec& font, std::uint32_t color) {
+    // The rows' labels are in the window's font and text colour, so the view shows them too.
     setFont(font);
     setTextColor(color);
-    rows_.setLabelLook(font_, color);
 }
 
 void Gadget::setBackgroundColor(std::uint32_t color) {

@@ -8,16 +8,18 @@
 #include <string>
 #include <utility>
 
+class DriveRows;
 class Settings;
 
 // The gadget's decisions: its look (which the settings window changes through GadgetLook),
-// what closing it and a right press do, and when its place and size are stored.
+// what closing it and a right press do, and when its place and size are stored. Its drive
+// rows are the program's; the gadget colours them and chooses their volumes.
 class Gadget : public GadgetLook, public GadgetControl {
 public:
-    Gadget(GadgetView& view, GadgetRows& rows, const platform::Volumes& volumes);
+    Gadget(GadgetView& view, DriveRows& rows, const platform::Volumes& volumes);
 
     GadgetView& view() const { return view_; }
-    GadgetRows& rows() const { return rows_; }
+    DriveRows& rows() const { return rows_; }
 
     // The file its place and size go to; none until start-up has it.
     void setSettings(Settings* settings) { settings_ = settings; }
@@ -77,7 +79,7 @@ public:
 
 private:
     GadgetView& view_;
-    GadgetRows& rows_;
+    DriveRows& rows_;
     const platform::Volumes& volumes_;
     Settings* settings_ = nullptr;
     std::string caption_;

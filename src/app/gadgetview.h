@@ -16,6 +16,8 @@ public:
     virtual void setCaption(const std::string& caption) = 0;
     // Colours in the settings file's layout; system colours stay system colours.
     virtual void setBackgroundColor(std::uint32_t color) = 0;
+    // The text colour and font are also those of every drive row's label, rows built later
+    // too.
     virtual void setTextColor(std::uint32_t color) = 0;
     // Points of 0 or less are the design size.
     virtual void setFontSpec(const FontSpec& font) = 0;
@@ -38,21 +40,4 @@ public:
     // The tray icon's command menu at the pointer.
     virtual void openMenu() = 0;
     virtual void endProgram() = 0;
-};
-
-// What the gadget does to its drive rows: the face hands the rows to the core and shows their
-// labels in the gadget's font.
-class GadgetRows {
-public:
-    virtual ~GadgetRows() = default;
-
-    // Lists the drives and builds one row per ready drive.
-    virtual void rebuild() = 0;
-    // Lists the drives, rebuilds when their number changed, and brings every row up to date.
-    virtual void refresh() = 0;
-    virtual void setGaugeColors(const GaugeColors& colors) = 0;
-    virtual void setWarnings(const WarningLimits& limits) = 0;
-    virtual void setVolumeChoice(const VolumeChoice& choice) = 0;
-    // Every row's drive label in the gadget's font and this colour.
-    virtual void setLabelLook(const FontSpec& font, std::uint32_t color) = 0;
 };

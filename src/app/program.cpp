@@ -16,6 +16,7 @@
 ProgramCore::ProgramCore(ProgramFace& face, TrayView& trayView, TrayFace& trayFace,
                          EventQueue& events, const ProgramServices& services)
     : face_(face), events_(events), services_(services),
+      rows_(services.volumes, services.locale, services.clock),
       tray_(trayView, trayFace, identity_, services.files, services.shell) {}
 
 ProgramCore::~ProgramCore() = default;
@@ -31,7 +32,8 @@ void ProgramCore::startUp() {
     identity_.appCaption = identity_.companyName + " - " + identity_.productName;
     face_.setCaption(identity_.appCaption);
 
-    gadget_ = std::make_unique<Gadget>(face_.makeGadget(), face_.driveRows(), services_.volumes);
+    gadget_ = std::make_unique<Gadget>(face_.makeGadget(), rows_, services_.volumes);
+    rows_.setView(&face_.rowsView());
     face_.gadgetMade(*gadget_);
     gadget_->setCaption(identity_.appCaption);
     tray_.setGadget(gadget_.get(), gadget_.get());
@@ -47,7 +49,8 @@ void ProgramCore::startUp() {
 
     applyStoredAppearance();
 
-    face_.driveRows().rebuild();
+    rows_.listDrives();
+    rows_.rebuild();
     placeGadget();
     tick();
     gadget_->view().showWindow();
@@ -110,7 +113,7 @@ void ProgramCore::placeGadget() {
 }
 
 void ProgramCore::tick() {
-    face_.driveRows().refresh();
+    rows_.refresh();
 }
 
 void ProgramCore::startUpdateCheck() {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "app/gadget.h"
+#include "drives/driverows.h"
 #include "online/updatecheck.h"
 #include "settings/settings.h"
 #include "settings/settingsfile.h"
@@ -42,9 +43,10 @@ public:
     virtual void setCaption(const std::string& caption) = 0;
     // The gadget window; made once, when start-up knows who the program is.
     virtual GadgetView& makeGadget() = 0;
+    // Where the gadget's drive rows are shown; asked once the gadget window is made.
+    virtual RowsView& rowsView() = 0;
     // The gadget's core, made over that window: the window tells it what the user does.
     virtual void gadgetMade(Gadget& gadget) = 0;
-    virtual GadgetRows& driveRows() = 0;
     // The notice that a version other than this one is published.
     virtual void showUpdateNotice(const std::string& productName, const std::string& serverVersion,
                                   const std::string& downloadUrl, const std::string& homePage) = 0;
@@ -52,7 +54,7 @@ public:
 
 // The outside facts the program reads; the machine's own unless a test hands in others.
 // The update check's worker uses http, system, clock and stateStore until the program is
-// destroyed.
+// destroyed; the rows' threads use volumes as long as a volume hangs.
 struct ProgramServices {
     const platform::FileSystem& files;
     const platform::ProfileStore& profiles;
@@ -66,8 +68,8 @@ struct ProgramServices {
     const platform::StateStore& stateStore;
 };
 
-// The program's core: who it is, its settings, the gadget, the tray menu's commands and the update
-// check. The face makes it, runs startUp once, calls tick once a second and
+// The program's core: who it is, its settings, the gadget and its drive rows, the tray menu's
+// commands and the update check. The face makes it, runs startUp once, calls tick once a second and
 // startUpdateCheck a second after start. Destroying it waits for the check's worker; at the
 // end of the program the face gives up the requests first.
 class ProgramCore {
@@ -91,6 +93,8 @@ public:
     Settings* settings() const { return settings_.get(); }
     // Null until start-up has made the gadget.
     Gadget* gadget() const { return gadget_.get(); }
+    // Shown once start-up has made the gadget.
+    DriveRows& rows() { return rows_; }
     TrayCommands& tray() { return tray_; }
     // The check's own state, once the check has ended (null when it had none).
     SettingsFile* updateState() const { return updateState_.get(); }
@@ -107,6 +111,7 @@ private:
     ProgramIdentity identity_;
     std::unique_ptr<SettingsFile> settingsFile_;
     std::unique_ptr<Settings> settings_;
+    DriveRows rows_;
     std::unique_ptr<Gadget> gadget_;
     TrayCommands tray_;
     std::unique_ptr<SettingsFile> updateState_;

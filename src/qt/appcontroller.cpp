@@ -1,9 +1,7 @@
 #include "qt/appcontroller.h"
 
 #include "base/log.h"
-#include "platform/statestore.h"
 #include "qt/application.h"
-#include "qt/colors.h"
 #include "qt/gadgetwindow.h"
 #include "qt/traymenu.h"
 #include "qt/updatenotice.h"
@@ -20,17 +18,13 @@ constexpr int kRefreshIntervalMs = 1000;
 
 } // namespace
 
-AppController::AppController(const StartupServices& services)
+AppController::AppController(const ProgramServices& services)
     : QWidget(nullptr, Qt::FramelessWindowHint), services_(services),
       tray_(
-          std::make_unique<TrayMenu>(TrayServices{services.files, services.shell, services.http})),
-      rows_(services.volumes, services.locale, services.clock) {
+          std::make_unique<TrayMenu>(TrayServices{services.files, services.shell, services.http})) {
     setObjectName("appController");
-    program_ = std::make_unique<ProgramCore>(
-        static_cast<ProgramFace&>(*this), *tray_, *tray_, static_cast<EventQueue&>(*this),
-        ProgramServices{services.files, services.profiles, services.versions, services.volumes,
-                        services.locale, services.shell, services.http, services.system,
-                        services.clock, platform::stateStore()});
+    program_ = std::make_unique<ProgramCore>(static_cast<ProgramFace&>(*this), *tray_, *tray_,
+                                             static_cast<EventQueue&>(*this), services);
     tray_->setCommands(&program_->tray());
 
     // Both timers run from the first pass of the message loop, after creation is done.
@@ -82,9 +76,11 @@ GadgetView& AppController::makeGadget() {
     gadget_ = new GadgetWindow;
     gadget_->setCommandMenu(tray_->commandMenu());
     gadget_->setTrayIcon(tray_->trayIcon());
-    rowsView_.setWindow(gadget_);
-    rows_.setView(&rowsView_);
     return *gadget_;
+}
+
+DriveRowsView& AppController::rowsView() {
+    return gadget_->rowsView();
 }
 
 void AppController::gadgetMade(Gadget& gadget) {
@@ -96,33 +92,6 @@ void AppController::showUpdateNotice(const std::string& productName,
                                      const std::string& downloadUrl, const std::string& homePage) {
     updateNotice_ = std::make_unique<UpdateNotice>(productName, serverVersion, downloadUrl,
                                                    homePage, services_.shell);
-}
-
-void AppController::rebuild() {
-    rows_.listDrives();
-    rows_.rebuild();
-}
-
-void AppController::refresh() {
-    rows_.refresh();
-}
-
-void AppController::setGaugeColors(const GaugeColors& colors) {
-    rows_.setGaugeColors(colors);
-}
-
-void AppController::setWarnings(const WarningLimits& limits) {
-    rows_.setWarnings(limits);
-}
-
-void AppController::setVolumeChoice(const VolumeChoice& choice) {
-    rows_.setVolumeChoice(choice);
-}
-
-void AppController::setLabelLook(const FontSpec&, std::uint32_t color) {
-    // The gadget window has the font already, in pixels by its screen's rule.
-    if (gadget_)
-        rowsView_.setLabelLook(gadget_->font(), toQColor(color));
 }
 
 void AppController::post(std::function<void()> call) {

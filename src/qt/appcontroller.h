@@ -13,37 +13,23 @@ class QTimer;
 class TrayMenu;
 class UpdateNotice;
 
-// The outside facts start-up reads; the machine's own unless a test hands in others. The
-// update check's worker uses http, system and clock until the controller is destroyed.
-struct StartupServices {
-    const platform::FileSystem& files;
-    const platform::ProfileStore& profiles;
-    const platform::VersionResource& versions;
-    const platform::Volumes& volumes;
-    const platform::Locale& locale;
-    const platform::Shell& shell;
-    const platform::HttpClient& http;
-    const platform::SystemInfo& system;
-    const platform::Clock& clock;
-};
-
 // The program's hidden main window: never shown, it makes the program and starts it when it
-// is made, owns the gadget window, the tray menu, the rows and the two timers (the drive
-// refresh and the one that starts the update check), and brings the check's result onto the
-// event loop.
-class AppController : public QWidget, private ProgramFace, private GadgetRows, private EventQueue {
+// is made, owns the gadget window, the tray menu and the two timers (the drive refresh and the
+// one that starts the update check), and brings the check's result onto the event loop.
+class AppController : public QWidget, private ProgramFace, private EventQueue {
     Q_OBJECT
 
 public:
-    explicit AppController(const StartupServices& services);
+    explicit AppController(const ProgramServices& services);
     ~AppController() override;
 
     ProgramCore& program() { return *program_; }
     const ProgramIdentity& identity() const { return program_->identity(); }
     GadgetWindow* gadget() const { return gadget_; }
     TrayMenu& tray() const { return *tray_; }
-    DriveRows& rows() { return rows_; }
-    DriveRowsView& rowsView() { return rowsView_; }
+    DriveRows& rows() { return program_->rows(); }
+    // The gadget window's rows; there is none before start-up made the window.
+    DriveRowsView& rowsView() override;
     QTimer* updateCheckTimer() const { return updateCheckTimer_; }
     QTimer* refreshTimer() const { return refreshTimer_; }
     // The update notice, once this run's check has asked for it.
@@ -57,23 +43,13 @@ private:
     void setCaption(const std::string& caption) override;
     GadgetView& makeGadget() override;
     void gadgetMade(Gadget& gadget) override;
-    GadgetRows& driveRows() override { return *this; }
     void showUpdateNotice(const std::string& productName, const std::string& serverVersion,
                           const std::string& downloadUrl, const std::string& homePage) override;
-    // GadgetRows
-    void rebuild() override;
-    void refresh() override;
-    void setGaugeColors(const GaugeColors& colors) override;
-    void setWarnings(const WarningLimits& limits) override;
-    void setVolumeChoice(const VolumeChoice& choice) override;
-    void setLabelLook(const FontSpec& font, std::uint32_t color) override;
     // EventQueue
     void post(std::function<void()> call) override;
 
-    StartupServices services_;
+    ProgramServices services_;
     std::unique_ptr<TrayMenu> tray_;
-    DriveRowsView rowsView_;
-    DriveRows rows_;
     GadgetWindow* gadget_ = nullptr;
     QTimer* updateCheckTimer_ = nullptr;
     QTimer* refreshTimer_ = nullptr;

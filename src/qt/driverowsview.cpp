@@ -12,6 +12,11 @@ namespace {
 
 constexpr int kRowHeight = 50; // design pixels
 
+void showLabelLook(DriveRow* row, const GadgetWindow& window) {
+    row->driveLabel()->setFont(window.font());
+    row->setLabelColor(window.palette().color(QPalette::WindowText));
+}
+
 void show(DriveRow* row, const RowModel& model) {
     BarGauge* gauge = row->gauge();
     gauge->setProgress(model.percent);
@@ -34,34 +39,30 @@ void DriveRowsView::clear() {
 
 void DriveRowsView::rebuildRows(const std::vector<RowModel>& rows) {
     clear();
-    if (!window_)
-        return;
     // Walked backwards, each new row going on top, so the rows read in list order.
     for (std::size_t i = rows.size(); i-- > 0;) {
         const RowModel& model = rows[i];
-        auto* row = new DriveRow(window_->scaleDimension(3), window_);
+        auto* row = new DriveRow(window_.scaleDimension(3), &window_);
         rows_.push_back(row);
-        row->resize(window_->width(), window_->scaleDimension(kRowHeight));
-        window_->alignTop(row);
+        row->resize(window_.width(), window_.scaleDimension(kRowHeight));
+        window_.alignTop(row);
 
         row->setDriveText(QString::fromStdString(model.driveText));
         row->setDriveRoot(model.root);
-        row->driveLabel()->setFont(window_->font());
-        row->setLabelColor(window_->palette().color(QPalette::WindowText));
-        row->setGaugeMargins(window_->scaleDimension(3), window_->scaleDimension(3));
+        showLabelLook(row, window_);
+        row->setGaugeMargins(window_.scaleDimension(3), window_.scaleDimension(3));
         if (runningApplication())
             row->hoverArea()->setToolTipDuration(runningApplication()->hintHidePause());
         for (QWidget* element :
              {static_cast<QWidget*>(row->driveLabel()), row->labelPanel(), row->hoverArea()})
-            window_->wireMouse(element);
+            window_.wireMouse(element);
         show(row, model);
         row->show();
     }
 }
 
 void DriveRowsView::fitHeightToRows() {
-    if (window_)
-        window_->resize(window_->width(), window_->scaleDimension(count() * kRowHeight));
+    window_.resize(window_.width(), window_.scaleDimension(count() * kRowHeight));
 }
 
 void DriveRowsView::updateRow(std::size_t index, const RowModel& model) {
@@ -70,9 +71,7 @@ void DriveRowsView::updateRow(std::size_t index, const RowModel& model) {
     show(rows_[rows_.size() - 1 - index], model);
 }
 
-void DriveRowsView::setLabelLook(const QFont& font, const QColor& color) {
-    for (DriveRow* row : rows_) {
-        row->driveLabel()->setFont(font);
-        row->setLabelColor(color);
-    }
+void DriveRowsView::followWindowLook() {
+    for (DriveRow* row : rows_)
+        showLabelLook(row, window_);
 }

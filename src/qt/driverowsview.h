@@ -7,26 +7,22 @@
 
 class DriveRow;
 class GadgetWindow;
-class QColor;
-class QFont;
 
 // The gadget's rows as widgets, children of the gadget window, which they go with: each row
 // is built and shown as the rows tell it, and pressing on one drags the window.
 class DriveRowsView : public RowsView {
 public:
-    DriveRowsView() = default;
+    // The window the rows go into.
+    explicit DriveRowsView(GadgetWindow& window) : window_(window) {}
     DriveRowsView(const DriveRowsView&) = delete;
     DriveRowsView& operator=(const DriveRowsView&) = delete;
-
-    // The window the rows go into; without one there are none.
-    void setWindow(GadgetWindow* window) { window_ = window; }
 
     void rebuildRows(const std::vector<RowModel>& rows) override;
     void fitHeightToRows() override;
     void updateRow(std::size_t index, const RowModel& row) override;
 
-    // Every row's drive label in this font and colour.
-    void setLabelLook(const QFont& font, const QColor& color);
+    // Every row's drive label in the window's font and text colour, as they now are.
+    void followWindowLook();
 
     // Slot 0 is the bottom row; slots up to count() - 1 are in use.
     DriveRow* at(int slot) const { return rows_[static_cast<std::size_t>(slot)]; }
@@ -35,7 +31,7 @@ public:
 private:
     void clear();
 
-    GadgetWindow* window_ = nullptr;
+    GadgetWindow& window_;
     // Bottom row first.
     std::vector<DriveRow*> rows_;
 };

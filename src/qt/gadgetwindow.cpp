@@ -88,6 +88,7 @@ void GadgetWindow::setColor(std::uint32_t color) {
 void GadgetWindow::setFontColor(std::uint32_t color) {
     fontColor_ = color;
     setPaletteColor(this, QPalette::WindowText, toQColor(color));
+    rowsView_.followWindowLook();
 }
 
 int GadgetWindow::fontSize() const {
@@ -98,6 +99,7 @@ void GadgetWindow::setFontSize(int points) {
     QFont f = font();
     f.setPixelSize(fontPixels(points, screenDpi(this), kDesignFontPixels));
     setFont(f);
+    rowsView_.followWindowLook();
 }
 
 void GadgetWindow::setOpacity(int alpha) {

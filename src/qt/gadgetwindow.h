@@ -1,6 +1,7 @@
 #pragma once
 
 #include "app/gadgetview.h"
+#include "qt/driverowsview.h"
 #include "qt/windowdrag.h"
 #include "ui/windowrules.h"
 
@@ -31,6 +32,9 @@ public:
 
     // The core that hears of moves, sizes, closing and right presses; none, nothing is told.
     void setGadget(Gadget* gadget) { gadget_ = gadget; }
+
+    // The drive rows, children of this window; their labels follow its font and text colour.
+    DriveRowsView& rowsView() { return rowsView_; }
 
     // Design pixels at 96 per inch to this screen's pixels.
     int scaleDimension(int x) const;
@@ -102,6 +106,7 @@ private:
     void startSettling();
 
     Gadget* gadget_ = nullptr;
+    DriveRowsView rowsView_{*this};
     QMenu* commandMenu_ = nullptr;
     QSystemTrayIcon* trayIcon_ = nullptr;
     WindowDragger* dragger_ = nullptr;

@@ -8,6 +8,7 @@
 #include "platform/locale.h"
 #include "platform/profilestore.h"
 #include "platform/shell.h"
+#include "platform/statestore.h"
 #include "platform/systeminfo.h"
 #include "platform/versionresource.h"
 #include "platform/volumes.h"
@@ -57,7 +58,7 @@ int main(int argc, char** argv) {
     AppController controller({platform::fileSystem(), platform::profileStore(),
                               platform::versionResource(), platform::volumes(), platform::locale(),
                               platform::shell(), platform::httpClient(), platform::systemInfo(),
-                              platform::clock()});
+                              platform::clock(), platform::stateStore()});
     const int code = app.exec();
     // "Exit" may come while the update check waits on the service. Its request is given up,
     // which ends the helper that posts it at once; the controller then waits for the check's

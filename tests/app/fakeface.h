@@ -4,12 +4,14 @@
 // gadget, its rows, the tray menu and the program's own windows, so that tests see the order.
 
 #include "app/program.h"
+#include "drives/driverows.h"
+#include "fixtures.h"
+#include "platform/clock.h"
+#include "tempdir.h"
 
 #include <chrono>
 #include <condition_variable>
-#include <cstdlib>
 #include <deque>
-#include <filesystem>
 #include <functional>
 #include <mutex>
 #include <stdexcept>
@@ -17,26 +19,6 @@
 #include <vector>
 
 namespace fakeface {
-
-// A folder of the test's own, removed with everything in it.
-struct TempDir {
-    TempDir() {
-        std::string pattern = (std::filesystem::temp_directory_path() / "volumetta-XXXXXX");
-        if (!::mkdtemp(pattern.data()))
-            throw std::runtime_error("cannot make a temporary folder");
-        path_ = pattern;
-    }
-    ~TempDir() {
-        std::error_code ignored;
-        std::filesystem::remove_all(path_, ignored);
-    }
-    TempDir(const TempDir&) = delete;
-    TempDir& operator=(const TempDir&) = delete;
-    const std::string& path() const { return path_; }
-
-private:
-    std::string path_;
-};
 
 struct Log {
     std::vector<std::string> lines;
@@ -91,20 +73,46 @@ struct GadgetWindow : public GadgetView {
     void endProgram() override { log.add("end"); }
 };
 
-struct Rows : public GadgetRows {
+// The rows as the core last showed them, logging each build ("rows rebuild") and each row it
+// brought up to date ("row <root> <per cent>").
+struct Rows : public RowsView, public fixtures::ShownRows {
     explicit Rows(Log& into) : log(into) {}
     Log& log;
-    GaugeColors gauges;
-    WarningLimits warnings;
-    VolumeChoice choice;
-    void rebuild() override { log.add("rows rebuild"); }
-    void refresh() override { log.add("rows refresh"); }
-    void setGaugeColors(const GaugeColors& colors) override { gauges = colors; }
-    void setWarnings(const WarningLimits& limits) override { warnings = limits; }
-    void setVolumeChoice(const VolumeChoice& c) override { choice = c; }
-    void setLabelLook(const FontSpec& font, std::uint32_t color) override {
-        log.add("labels " + font.family + " " + std::to_string(color));
+
+    void rebuildRows(const std::vector<RowModel>& rows) override {
+        shown = rows;
+        log.add("rows rebuild");
     }
+    void fitHeightToRows() override { log.add("rows fit"); }
+    void updateRow(std::size_t index, const RowModel& row) override {
+        if (index >= shown.size())
+            throw std::out_of_range("no row " + std::to_string(index));
+        shown[index] = row;
+        log.add("row " + row.root + " " + std::to_string(row.percent));
+    }
+};
+
+// The core's drive rows over the test's volumes, shown in a recording view: a system volume
+// 60 % used and a data volume 75 % used.
+struct DriveRowsOn {
+    explicit DriveRowsOn(Log& log) : view(log) {
+        volumes.add("/", {100 * kGB, 40 * kGB, "", true});
+        volumes.add("/data", {200 * kGB, 50 * kGB, "", true});
+        rows.setView(&view);
+    }
+    // Listed and built, then brought up to date, as start-up does.
+    void build() {
+        rows.listDrives();
+        rows.rebuild();
+        rows.refresh();
+    }
+
+    static constexpr std::int64_t kGB = 1073741824;
+    fixtures::Volumes volumes;
+    fixtures::Locale locale;
+    Rows view;
+    // Last: its threads ask the volumes above.
+    DriveRows rows{volumes, locale, platform::clock()};
 };
 
 struct Tray : public TrayView, public TrayFace {
@@ -139,7 +147,7 @@ struct Tray : public TrayView, public TrayFace {
 struct Face : public ProgramFace, public EventQueue {
     Log log;
     GadgetWindow gadgetWindow{log};
-    Rows rowsView{log};
+    Rows rows{log};
     Tray tray{log};
     Gadget* gadget = nullptr;
     std::vector<std::string> notice;
@@ -149,8 +157,8 @@ struct Face : public ProgramFace, public EventQueue {
         log.add("make gadget");
         return gadgetWindow;
     }
+    RowsView& rowsView() override { return rows; }
     void gadgetMade(Gadget& g) override { gadget = &g; }
-    GadgetRows& driveRows() override { return rowsView; }
     void showUpdateNotice(const std::string& product, const std::string& version,
                           const std::string& url, const std::string& home) override {
         notice = {product, version, url, home};

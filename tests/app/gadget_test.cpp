@@ -4,7 +4,6 @@
 #include "app/gadget.h"
 #include "fakeface.h"
 #include "platform/profilestore.h"
-#include "platform/volumes.h"
 #include "settings/settings.h"
 
 #include <fstream>
@@ -12,7 +11,7 @@
 
 namespace {
 
-using fakeface::TempDir;
+using fixtures::TempDir;
 
 struct GadgetTest : public ::testing::Test {
     TempDir dir;
@@ -21,8 +20,8 @@ struct GadgetTest : public ::testing::Test {
     Settings settings{file};
     fakeface::Log log;
     fakeface::GadgetWindow window{log};
-    fakeface::Rows rows{log};
-    Gadget gadget{window, rows, platform::volumes()};
+    fakeface::DriveRowsOn drives{log};
+    Gadget gadget{window, drives.rows, drives.volumes};
 
     GadgetTest() { gadget.setSettings(&settings); }
     std::string stored(const char* key) const {
@@ -106,7 +105,8 @@ TEST_F(GadgetTest, TheSettingsWindowsChangesShowAtOnceAndWriteNothing) {
     EXPECT_EQ(gadget.font(), (FontSpec{"DejaVu Sans", 12, {true, true, true, false}}));
     EXPECT_EQ(window.font, gadget.font());
     EXPECT_EQ(gadget.fontColor(), 0x0000FFu);
-    EXPECT_TRUE(log.has("labels DejaVu Sans 255"));
+    // The window's text colour is its rows' labels' too.
+    EXPECT_TRUE(log.has("text 255"));
 
     gadget.setBackgroundColor(0x00FF00);
     EXPECT_EQ(gadget.backgroundColor(), 0x00FF00u);
@@ -114,22 +114,26 @@ TEST_F(GadgetTest, TheSettingsWindowsChangesShowAtOnceAndWriteNothing) {
     gadget.setOpacity(300);
     EXPECT_EQ(gadget.opacity(), 44);
     EXPECT_EQ(window.opacity, 44);
+    drives.build();
     gadget.setGaugeColors({1, 2});
-    EXPECT_EQ(rows.gauges, (GaugeColors{1, 2}));
+    for (const RowModel& row : drives.view.shown)
+        EXPECT_EQ(std::pair(row.gaugeBack, row.gaugeFore), std::pair(1u, 2u)) << row.root;
 
+    // The rows take new limits and a new choice at once.
     log.lines.clear();
     WarningLimits limits;
-    limits.freeMB = 500;
+    limits.freeMB = 45 * 1024;
     gadget.setWarnings(limits);
-    EXPECT_EQ(gadget.warnings().freeMB, 500);
-    EXPECT_EQ(rows.warnings.freeMB, 500);
-    EXPECT_EQ(log.lines, std::vector<std::string>{"rows refresh"});
+    EXPECT_EQ(gadget.warnings().freeMB, 45 * 1024);
+    EXPECT_EQ(log.lines, std::vector<std::string>{"row / 60"});
+    EXPECT_EQ(drives.view.row("/").gaugeFore, limits.color);
+    EXPECT_EQ(drives.view.row("/data").gaugeFore, 2u);
     VolumeChoice choice;
-    choice.shown = {"/snap/core/1"};
+    choice.hidden = {"/data"};
     gadget.setVolumeChoice(choice);
     EXPECT_EQ(gadget.volumeChoice(), choice);
-    EXPECT_EQ(rows.choice, choice);
-    EXPECT_EQ(log.lines.size(), 2u);
+    EXPECT_EQ(drives.view.roots(), std::vector<std::string>{"/"});
+    EXPECT_EQ(drives.view.row("/").gaugeFore, limits.color);
     EXPECT_FALSE(std::ifstream(path).good());
 }
 

@@ -21,7 +21,9 @@
 
 namespace {
 
-using fakeface::TempDir;
+using fixtures::TempDir;
+
+constexpr std::int64_t kGB = 1073741824;
 
 struct NoRecord : public platform::VersionResource {
     std::vector<std::uint8_t> read(const std::string&) const override {
@@ -84,7 +86,12 @@ struct ProgramTest : public ::testing::Test {
     fakeface::Face face;
     std::unique_ptr<ProgramCore> program;
 
-    ProgramTest() { state.folder = dir.path(); }
+    // A system volume 60 % used and a data volume 75 % used.
+    ProgramTest() {
+        state.folder = dir.path();
+        volumes.add("/", {100 * kGB, 40 * kGB, "", true});
+        volumes.add("/data", {200 * kGB, 50 * kGB, "", true});
+    }
 
     std::string settingsPath() const { return dir.path() + "/settings.ini"; }
     void writeSettings(const std::string& text) const { std::ofstream(settingsPath()) << text; }
@@ -127,11 +134,13 @@ TEST_F(ProgramTest, StartUpRunsInItsOrderAndWritesNothing) {
                                             "font Tahoma 0",
                                             "rows rebuild",
                                             "place",
-                                            "rows refresh",
+                                            "row / 60",
                                             "show"};
     for (std::size_t i = 0; i + 1 < order.size(); ++i)
         EXPECT_LT(at(order[i]), at(order[i + 1])) << order[i] << " before " << order[i + 1];
     EXPECT_LT(at("show"), face.log.lines.size());
+    EXPECT_EQ(face.rows.roots(), (std::vector<std::string>{"/", "/data"}));
+    EXPECT_EQ(face.rows.row("/data").percent, 75);
     // Nothing is stored: the default place puts the window at the work area's corner.
     EXPECT_FALSE(face.gadgetWindow.placement.left || face.gadgetWindow.placement.top ||
                  face.gadgetWindow.placement.width || face.gadgetWindow.placement.height);
@@ -155,25 +164,35 @@ TEST_F(ProgramTest, AStartUpErrorLeavesWhatWasMadeAndTheProgramRunsOn) {
     program->tray().openSettings();
     EXPECT_EQ(face.tray.settingsOpened, 0);
     EXPECT_FALSE(face.tray.stayOnTop);
+    // With no window to show them in, a tick leaves the rows alone.
     program->tick();
-    EXPECT_TRUE(face.log.has("rows refresh"));
+    EXPECT_TRUE(program->rows().driveList().empty());
+    EXPECT_TRUE(face.rows.shown.empty());
 }
 
 TEST_F(ProgramTest, TheStoredLookIsApplied) {
     writeSettings("[Settings]\nGaugeBackColor=clYellow\nGaugeForeColor=$00FF0000\n"
                   "Textcolor=clRed\nBackgroundColor=clbtnface\nFontname=DejaVu Serif\n"
                   "Fontsize=12\nFontstyle=5\nWarnPercentUsed=90\n[Volumes]\nHide1=/boot\n");
+    volumes.add("/boot", {kGB, kGB / 2, "", true});
+    volumes.add("/full", {100 * kGB, 5 * kGB, "", true});
     start();
     const Gadget& gadget = *program->gadget();
     EXPECT_EQ(gadget.gaugeColors(), (GaugeColors{0x00FFFF, 0xFF0000}));
-    EXPECT_EQ(face.rowsView.gauges, (GaugeColors{0x00FFFF, 0xFF0000}));
+    // The hidden volume has no row, and the one past the limit is in the warning colour.
+    ASSERT_EQ(face.rows.roots(), (std::vector<std::string>{"/", "/data", "/full"}));
+    for (const RowModel& row : face.rows.shown) {
+        SCOPED_TRACE(row.root);
+        EXPECT_EQ(row.gaugeBack, 0x00FFFFu);
+        EXPECT_EQ(row.gaugeFore, row.root == "/full" ? WarningLimits{}.color : 0xFF0000u);
+    }
     EXPECT_EQ(gadget.fontColor(), 0x0000FFu);
     EXPECT_EQ(gadget.backgroundColor(), 0xFF00000Fu);
     EXPECT_EQ(gadget.font(), (FontSpec{"DejaVu Serif", 12, {true, true, false, false}}));
     EXPECT_EQ(face.gadgetWindow.font, gadget.font());
     EXPECT_EQ(fontStyleCode(gadget.font().styles), 5);
-    EXPECT_EQ(face.rowsView.warnings.percentUsed, 90);
-    EXPECT_EQ(face.rowsView.choice.hidden, std::set<std::string>{"/boot"});
+    EXPECT_EQ(gadget.warnings().percentUsed, 90);
+    EXPECT_EQ(gadget.volumeChoice().hidden, std::set<std::string>{"/boot"});
     // The look is set before the rows are built.
     EXPECT_LT(at("text 255"), at("rows rebuild"));
     EXPECT_LT(at("font DejaVu Serif 12"), at("rows rebuild"));
@@ -191,6 +210,7 @@ TEST_F(ProgramTest, AMalformedValueStopsStartUpWhereItIs) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.line);
         face.log.lines.clear();
+        face.rows.shown.clear();
         writeSettings(std::string("[Settings]\nLeft=50\nGaugeBackColor=clLime\n") + c.line + "\n");
         make(record);
         try {
@@ -207,7 +227,9 @@ TEST_F(ProgramTest, AMalformedValueStopsStartUpWhereItIs) {
         EXPECT_FALSE(program->gadget()->storesPlacement());
         // The next tick builds the rows.
         program->tick();
-        EXPECT_TRUE(face.log.has("rows refresh"));
+        EXPECT_TRUE(face.log.has("rows rebuild"));
+        EXPECT_EQ(face.rows.roots(), (std::vector<std::string>{"/", "/data"}));
+        EXPECT_EQ(face.rows.row("/").gaugeBack, 0x00FF00u);
     }
 }
 
@@ -260,8 +282,18 @@ TEST_F(ProgramTest, StayOnTopIsRestoredOnlyFromOne) {
 TEST_F(ProgramTest, ATickRefreshesTheRows) {
     start();
     face.log.lines.clear();
+    volumes.facts["/data"].free = 20 * kGB;
     program->tick();
-    EXPECT_EQ(face.log.lines, std::vector<std::string>{"rows refresh"});
+    // Only the row that changed is told.
+    EXPECT_EQ(face.log.lines, std::vector<std::string>{"row /data 90"});
+
+    // A drive that comes has the rows built anew.
+    face.log.lines.clear();
+    volumes.add("/media/usb", {16 * kGB, 12 * kGB, "", true});
+    program->tick();
+    EXPECT_EQ(face.log.lines.front(), "rows rebuild");
+    EXPECT_EQ(face.rows.roots(), (std::vector<std::string>{"/", "/data", "/media/usb"}));
+    EXPECT_EQ(face.rows.row("/media/usb").percent, 25);
 }
 
 // Each outcome of the check reaches the program as a posted call, on the face's thread.

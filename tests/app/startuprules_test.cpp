@@ -1,6 +1,7 @@
 #include "app/startuprules.h"
 #include "platform/display.h"
 #include "platform/filesystem.h"
+#include "tempdir.h"
 
 #include <filesystem>
 #include <fstream>
@@ -11,29 +12,22 @@ namespace {
 
 namespace fs = std::filesystem;
 
-struct TempDir {
-    TempDir() {
-        std::string templ = (fs::temp_directory_path() / "volumetta-shell-XXXXXX").string();
-        path = mkdtemp(templ.data());
-    }
-    ~TempDir() { fs::remove_all(path); }
-    fs::path path;
-};
+using fixtures::TempDir;
 
 TEST(FolderWritable, ProbesWithChkTmpAndLeavesNothingBehind) {
     TempDir dir;
-    EXPECT_TRUE(folderWritable(dir.path.string(), platform::fileSystem()));
-    EXPECT_TRUE(folderWritable(dir.path.string() + "/", platform::fileSystem()));
-    EXPECT_TRUE(fs::is_empty(dir.path));
+    EXPECT_TRUE(folderWritable(dir.path(), platform::fileSystem()));
+    EXPECT_TRUE(folderWritable(dir.path() + "/", platform::fileSystem()));
+    EXPECT_TRUE(fs::is_empty(dir.path()));
 
-    EXPECT_FALSE(folderWritable((dir.path / "missing").string(), platform::fileSystem()));
+    EXPECT_FALSE(folderWritable(dir.path() + "/missing", platform::fileSystem()));
 }
 
 TEST(FolderWritable, AnExistingChkTmpFailsTheProbeAndStays) {
     TempDir dir;
-    std::ofstream(dir.path / "chk.tmp") << "the user's";
-    EXPECT_FALSE(folderWritable(dir.path.string(), platform::fileSystem()));
-    std::ifstream in(dir.path / "chk.tmp");
+    std::ofstream(dir.path() + "/chk.tmp") << "the user's";
+    EXPECT_FALSE(folderWritable(dir.path(), platform::fileSystem()));
+    std::ifstream in(dir.path() + "/chk.tmp");
     std::string text;
     std::getline(in, text);
     EXPECT_EQ(text, "the user's");
@@ -66,8 +60,7 @@ struct DataFolderFixture : public platform::FileSystem {
 TEST(DecideDataFolder, WritableExecutableFolderHoldsTheSettings) {
     TempDir exe;
     DataFolderFixture files;
-    EXPECT_EQ(decideDataFolder(exe.path.string(), "OMBRANE", "Volumetta", files),
-              exe.path.string() + "/");
+    EXPECT_EQ(decideDataFolder(exe.path(), "OMBRANE", "Volumetta", files), exe.path() + "/");
     EXPECT_TRUE(files.created.empty());
     EXPECT_EQ(decideDataFolder("/", "OMBRANE", "Volumetta", files).back(), '/');
 }
@@ -75,17 +68,17 @@ TEST(DecideDataFolder, WritableExecutableFolderHoldsTheSettings) {
 TEST(DecideDataFolder, OtherwiseTheUserFolderUnderCompanyAndProduct) {
     TempDir exe;
     TempDir config;
-    std::ofstream(exe.path / "chk.tmp") << "";
+    std::ofstream(exe.path() + "/chk.tmp") << "";
     DataFolderFixture files;
-    files.base = (config.path / "fresh-account" / ".config").string();
-    fs::create_directory(config.path / "fresh-account");
-    const std::string folder = decideDataFolder(exe.path.string(), "OMBRANE", "Volumetta", files);
+    files.base = (fs::path(config.path()) / "fresh-account" / ".config").string();
+    fs::create_directory(fs::path(config.path()) / "fresh-account");
+    const std::string folder = decideDataFolder(exe.path(), "OMBRANE", "Volumetta", files);
     const fs::path expected = fs::path(files.base) / "OMBRANE" / "Volumetta";
     EXPECT_EQ(folder, expected.string() + "/");
     EXPECT_TRUE(fs::is_directory(expected));
 
     // Existing folders make the creation fail, which changes nothing.
-    EXPECT_EQ(decideDataFolder(exe.path.string(), "OMBRANE", "Volumetta", files), folder);
+    EXPECT_EQ(decideDataFolder(exe.path(), "OMBRANE", "Volumetta", files), folder);
 }
 
 TEST(DecideDataFolder, UndeterminedUserFolderStartsAtTheRoot) {

@@ -21,7 +21,7 @@ constexpr std::int64_t kGB = 1073741824;
 constexpr std::int64_t kMB = 1048576;
 
 // Keeps what the rows told it: the rows as last built with every update applied since.
-struct RecordingView : RowsView {
+struct RecordingView : RowsView, fixtures::ShownRows {
     void rebuildRows(const std::vector<RowModel>& rows) override {
         shown = rows;
         ++rebuilds;
@@ -35,20 +35,7 @@ struct RecordingView : RowsView {
         shown[index] = row;
         ++updates;
     }
-    const RowModel& row(const std::string& root) const {
-        for (const RowModel& r : shown)
-            if (r.root == root)
-                return r;
-        throw std::out_of_range(root);
-    }
-    std::vector<std::string> roots() const {
-        std::vector<std::string> r;
-        for (const RowModel& m : shown)
-            r.push_back(m.root);
-        return r;
-    }
 
-    std::vector<RowModel> shown;
     int rebuilds = 0;
     int fits = 0;
     int updates = 0;

@@ -1,6 +1,8 @@
 #include "app/gadget.h"
+#include "drives/driverows.h"
+#include "fixtures.h"
+#include "platform/clock.h"
 #include "platform/profilestore.h"
-#include "platform/volumes.h"
 #include "qt/gadgetwindow.h"
 #include "settings/settings.h"
 #include "widgettest.h"
@@ -27,16 +29,6 @@ private:
     std::string message_;
 };
 
-// The rows are not this test's business.
-struct NoRows : public GadgetRows {
-    void rebuild() override {}
-    void refresh() override {}
-    void setGaugeColors(const GaugeColors&) override {}
-    void setWarnings(const WarningLimits&) override {}
-    void setVolumeChoice(const VolumeChoice&) override {}
-    void setLabelLook(const FontSpec&, std::uint32_t) override {}
-};
-
 } // namespace
 
 class GadgetWindowTest : public QObject {
@@ -44,7 +36,10 @@ class GadgetWindowTest : public QObject {
 
 private:
     QTemporaryDir dir_;
-    NoRows rows_;
+    // No drives: the rows are not this test's business.
+    fixtures::Volumes volumes_;
+    fixtures::Locale locale_;
+    DriveRows rows_{volumes_, locale_, platform::clock()};
     std::unique_ptr<SettingsFile> file_;
     std::unique_ptr<Settings> settings_;
     std::unique_ptr<GadgetWindow> gadget_;
@@ -70,7 +65,7 @@ private slots:
     void init() {
         QFile::remove(settingsPath());
         gadget_ = std::make_unique<GadgetWindow>();
-        core_ = std::make_unique<Gadget>(*gadget_, rows_, platform::volumes());
+        core_ = std::make_unique<Gadget>(*gadget_, rows_, volumes_);
         gadget_->setGadget(core_.get());
         core_->setCaption("OMBRANE - Volumetta");
         useSettingsFile(settingsPath());

@@ -5,6 +5,7 @@
 #include "platform/locale.h"
 #include "platform/profilestore.h"
 #include "platform/shell.h"
+#include "platform/statestore.h"
 #include "platform/systemerror.h"
 #include "platform/systeminfo.h"
 #include "platform/versionresource.h"
@@ -44,7 +45,8 @@ private slots:
         MessageBoxRecorder boxes;
         AppController controller({files, platform::profileStore(), record, platform::volumes(),
                                   platform::locale(), platform::shell(), fixtures::noNetwork(),
-                                  platform::systemInfo(), platform::clock()});
+                                  platform::systemInfo(), platform::clock(),
+                                  platform::stateStore()});
         const ProgramCore& program = controller.program();
 
         QVERIFY(boxes.shown.empty());
@@ -89,7 +91,8 @@ private slots:
         MessageBoxRecorder boxes;
         AppController controller({files, platform::profileStore(), record, platform::volumes(),
                                   platform::locale(), platform::shell(), fixtures::noNetwork(),
-                                  platform::systemInfo(), platform::clock()});
+                                  platform::systemInfo(), platform::clock(),
+                                  platform::stateStore()});
         const ProgramCore& program = controller.program();
 
         QCOMPARE(boxes.shown.size(), std::size_t{1});

@@ -5,6 +5,7 @@
 #include "platform/clock.h"
 #include "platform/httpclient.h"
 #include "platform/profilestore.h"
+#include "platform/statestore.h"
 #include "platform/systeminfo.h"
 #include "qt/appcontroller.h"
 #include "qt/traymenu.h"
@@ -41,9 +42,9 @@ private:
     };
 
     void start(Run& run) const {
-        run.controller = std::make_unique<AppController>(StartupServices{
+        run.controller = std::make_unique<AppController>(ProgramServices{
             run.files, platform::profileStore(), run.record, platform::volumes(), run.locale,
-            run.shell, *http_, platform::systemInfo(), platform::clock()});
+            run.shell, *http_, platform::systemInfo(), platform::clock(), platform::stateStore()});
     }
     std::size_t requests() const {
         return servicerunner::query(service_->database(), "SELECT id FROM checks").size();

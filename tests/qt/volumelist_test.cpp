@@ -36,8 +36,9 @@ private:
     void start() {
         Program& p = *program_;
         p.controller = std::make_unique<AppController>(
-            StartupServices{p.files, platform::profileStore(), p.record, table_, p.locale, p.shell,
-                            fixtures::noNetwork(), platform::systemInfo(), platform::clock()});
+            ProgramServices{p.files, platform::profileStore(), p.record, table_, p.locale, p.shell,
+                            fixtures::noNetwork(), platform::systemInfo(), platform::clock(),
+                            platform::stateStore()});
     }
     std::vector<std::string> rows() const { return program_->controller->rows().driveList(); }
     // The Volumes list as a click on "Volumes..." opens it.

@@ -9,11 +9,11 @@
 #include "platform/systemerror.h"
 #include "settings/gadgetlook.h"
 #include "settings/settings.h"
+#include "tempdir.h"
 
 #include <cerrno>
 #include <filesystem>
 #include <fstream>
-#include <stdlib.h>
 #include <string>
 #include <vector>
 
@@ -74,11 +74,7 @@ struct AutostartRecord : public platform::Autostart {
 // A temporary folder with the program's settings file in it, read and written through the
 // typed settings.
 struct SettingsFolder {
-    SettingsFolder()
-        : dir(makeFolder()), ini(file().string(), platform::profileStore()), settings(ini) {}
-    ~SettingsFolder() { std::filesystem::remove_all(dir); }
-    SettingsFolder(const SettingsFolder&) = delete;
-    SettingsFolder& operator=(const SettingsFolder&) = delete;
+    SettingsFolder() : ini(file().string(), platform::profileStore()), settings(ini) {}
 
     std::filesystem::path file() const { return dir / "settings.ini"; }
     void store(const std::string& text) const { std::ofstream(file()) << text; }
@@ -87,16 +83,10 @@ struct SettingsFolder {
         return {std::istreambuf_iterator<char>(in), {}};
     }
 
-    std::filesystem::path dir;
+    fixtures::TempDir temp;
+    std::filesystem::path dir{temp.path()};
     SettingsFile ini;
     Settings settings;
-
-private:
-    static std::filesystem::path makeFolder() {
-        std::string templ =
-            (std::filesystem::temp_directory_path() / "volumetta-settings-XXXXXX").string();
-        return mkdtemp(templ.data());
-    }
 };
 
 // A settings file whose folder is missing: every write fails.

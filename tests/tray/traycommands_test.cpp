@@ -6,7 +6,6 @@
 #include "online/service.h"
 #include "online/updatecheck.h"
 #include "platform/profilestore.h"
-#include "platform/volumes.h"
 #include "settings/settings.h"
 #include "tray/traycommands.h"
 
@@ -15,7 +14,7 @@
 
 namespace {
 
-using fakeface::TempDir;
+using fixtures::TempDir;
 
 struct TrayCommandsTest : public ::testing::Test {
     TempDir dir;
@@ -24,9 +23,9 @@ struct TrayCommandsTest : public ::testing::Test {
     Settings settings{file};
     fakeface::Log log;
     fakeface::GadgetWindow window{log};
-    fakeface::Rows rows{log};
+    fakeface::DriveRowsOn drives{log};
     fakeface::Tray tray{log};
-    Gadget gadget{window, rows, platform::volumes()};
+    Gadget gadget{window, drives.rows, drives.volumes};
     fixtures::ExecutableIn files{dir.path()};
     fixtures::Shell shell;
     ProgramIdentity identity{"OMBRANE", "Volumetta", "OMBRANE - Volumetta", "2.0",
