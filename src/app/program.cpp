@@ -135,7 +135,7 @@ void ProgramCore::startUpdateCheck() {
     setup.shortDate = services_.locale.shortDateFormat();
     worker_.start(std::move(setup),
                   {services_.http, services_.system, services_.clock, services_.stateStore},
-                  [this](std::shared_ptr<CheckResult> result) {
+                  [this](const std::shared_ptr<CheckResult>& result) {
                       // On the worker's thread: the result is the face's to handle, later.
                       events_.post([this, result] { finishUpdateCheck(result); });
                   });

@@ -7,7 +7,8 @@
 #include "qt/updatenotice.h"
 #include "ui/windowrules.h"
 
-#include <QMetaObject>
+#include <QCoreApplication>
+#include <QEvent>
 #include <QTimer>
 
 namespace {
@@ -94,6 +95,34 @@ void AppController::showUpdateNotice(const std::string& productName,
                                                    homePage, services_.shell);
 }
 
+namespace {
+
+// A call posted to the controller, run on the event loop's thread when its turn comes; one
+// still queued when the controller goes is dropped with it.
+class PostedCall : public QEvent {
+public:
+    static QEvent::Type type() {
+        static const auto registered = static_cast<QEvent::Type>(QEvent::registerEventType());
+        return registered;
+    }
+    explicit PostedCall(std::function<void()> call) : QEvent(type()), call_(std::move(call)) {}
+    void run() const { call_(); }
+
+private:
+    std::function<void()> call_;
+};
+
+} // namespace
+
 void AppController::post(std::function<void()> call) {
-    QMetaObject::invokeMethod(this, std::move(call), Qt::QueuedConnection);
+    // The queue takes the event over.
+    QCoreApplication::postEvent(this, new PostedCall(std::move(call)));
+}
+
+bool AppController::event(QEvent* event) {
+    if (event->type() == PostedCall::type()) {
+        static_cast<PostedCall*>(event)->run();
+        return true;
+    }
+    return QWidget::event(event);
 }

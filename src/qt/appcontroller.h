@@ -35,6 +35,8 @@ public:
     // The update notice, once this run's check has asked for it.
     UpdateNotice* updateNotice() const { return updateNotice_.get(); }
 
+    bool event(QEvent* event) override;
+
     // The once-a-second refresh of the drive list, the gauges and their hover texts.
     void refreshDrives();
 

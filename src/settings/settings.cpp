@@ -47,31 +47,31 @@ void Settings::write(const ColorSetting& key, std::uint32_t value) {
 }
 
 Settings::Subscription Settings::listen(Listener listener) {
-    listeners_.emplace_back(++lastListener_, std::move(listener));
-    return {this, lastListener_};
+    listeners_->entries.emplace_back(++listeners_->last, std::move(listener));
+    return {listeners_, listeners_->last};
 }
 
 Settings::Subscription& Settings::Subscription::operator=(Subscription&& other) noexcept {
     if (this != &other) {
         end();
-        settings_ = std::exchange(other.settings_, nullptr);
+        listeners_ = std::move(other.listeners_);
+        other.listeners_.reset();
         id_ = other.id_;
     }
     return *this;
 }
 
 void Settings::Subscription::end() {
-    if (settings_)
-        std::erase_if(settings_->listeners_,
-                      [this](const auto& entry) { return entry.first == id_; });
-    settings_ = nullptr;
+    if (const auto listeners = listeners_.lock())
+        std::erase_if(listeners->entries, [this](const auto& entry) { return entry.first == id_; });
+    listeners_.reset();
 }
 
 void Settings::written(const char* section, const char* name) const {
     // A listener may end its own subscription or another's while it hears this write.
-    const auto listeners = listeners_;
-    for (const auto& [id, listener] : listeners)
-        if (std::any_of(listeners_.begin(), listeners_.end(),
+    const auto heard = listeners_->entries;
+    for (const auto& [id, listener] : heard)
+        if (std::any_of(listeners_->entries.begin(), listeners_->entries.end(),
                         [id = id](const auto& entry) { return entry.first == id; }))
             listener(section, name);
 }

@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -95,7 +96,16 @@ public:
 
     // The section and name of the key that was written.
     using Listener = std::function<void(std::string_view section, std::string_view name)>;
-    // A listener that hears the writes for as long as its subscription lives.
+
+private:
+    struct Listeners {
+        std::vector<std::pair<int, Listener>> entries;
+        int last = 0;
+    };
+
+public:
+    // A listener that hears the writes for as long as its subscription lives; it may outlive
+    // the settings it listens to.
     class Subscription {
     public:
         Subscription() = default;
@@ -109,8 +119,9 @@ public:
 
     private:
         friend class Settings;
-        Subscription(Settings* settings, int id) : settings_(settings), id_(id) {}
-        Settings* settings_ = nullptr;
+        Subscription(const std::shared_ptr<Listeners>& listeners, int id)
+            : listeners_(listeners), id_(id) {}
+        std::weak_ptr<Listeners> listeners_;
         int id_ = 0;
     };
     [[nodiscard]] Subscription listen(Listener listener);
@@ -119,8 +130,7 @@ private:
     void written(const char* section, const char* name) const;
 
     SettingsFile& file_;
-    std::vector<std::pair<int, Listener>> listeners_;
-    int lastListener_ = 0;
+    std::shared_ptr<Listeners> listeners_ = std::make_shared<Listeners>();
 };
 
 // Whether a change that listeners hear is the change of `key`.

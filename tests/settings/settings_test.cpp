@@ -107,6 +107,12 @@ TEST_F(SettingsTest, AListenerHearsForAsLongAsItsSubscriptionLives) {
     }
     settings.write(setting::height, 300);
     EXPECT_EQ(heard, (std::vector<std::string>{"first Left", "second Left", "third Width"}));
+
+    // A window may outlive the settings it listened to (the program ends in any order).
+    auto late = std::make_unique<Settings>(ini);
+    auto lasting = late->listen([](std::string_view, std::string_view) {});
+    late.reset();
+    lasting.end();
 }
 
 } // namespace
