@@ -1,5 +1,7 @@
 #include "drives/shortpath.h"
 
+#include "base/unicode.h"
+
 #include <algorithm>
 #include <vector>
 
@@ -56,5 +58,23 @@ std::string shortenedPath(const std::string& path, int width,
             bestTail = tail;
         }
     }
-    return best;
+    if (!best.empty())
+        return best;
+
+    // Not even the last folder fits whole: its beginning reads, and "…" says where it is cut.
+    // The cut falls between whole characters; invalid UTF-8 is cut byte by byte.
+    const std::string& last = folders.back();
+    const std::string lead = (rooted ? "/" : "") + (n > 1 ? std::string(kEllipsis) + "/" : "");
+    std::string cut;
+    for (std::size_t at = 0; at < last.size();) {
+        const std::size_t length = std::max<std::size_t>(1, unicode::utf8SequenceLength(last, at));
+        std::string text = lead + last.substr(0, at + length) + kEllipsis;
+        if (measure(text) > width)
+            break;
+        cut = std::move(text);
+        at += length;
+    }
+    if (!cut.empty())
+        return cut;
+    return measure(kEllipsis) <= width ? kEllipsis : std::string();
 }

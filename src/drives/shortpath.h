@@ -9,6 +9,9 @@
 //
 // Gives `path` when it fits `width` as `measure` measures UTF-8 text, else the form with
 // the most whole folders kept that fits (of two alike, the one that keeps the first folder,
-// then the one that keeps more of the end), or empty text when not even "/…/last" fits.
+// then the one that keeps more of the end). A folder name is never cut in two: when not
+// even "/…/last" fits, the last folder alone is cut at its end ("/…/My Pho…", "/Backu…" for a
+// path of one folder); when not one character of it fits, "…" alone, or empty text when
+// not even that fits.
 std::string shortenedPath(const std::string& path, int width,
                           const std::function<int(const std::string&)>& measure);

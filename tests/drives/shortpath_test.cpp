@@ -28,15 +28,24 @@ TEST(ShortenedPath, KeepsWholeFoldersAtBothEnds) {
         // Two folders kept beat one, even without the first.
         {"/media/user/DATA", 12, "/…/user/DATA"},
         {"/media/user/DATA", 7, "/…/DATA"},
-        {"/media/user/DATA", 6, ""},
+        // Not even the last folder fits whole: it is cut at its end, never inside.
+        {"/media/user/DATA", 6, "/…/DA…"},
         // Of the forms keeping three folders, the one with the first and more of the end.
         {"/srv/backups/2024/photos/summer", 24, "/srv/…/photos/summer"},
         {"/srv/backups/2024/photos/summer", 28, "/srv/…/2024/photos/summer"},
         {"/media/jörg/Ünïcode Stick/Fotos", 14, "/media/…/Fotos"},
         {"/media/jörg/Ünïcode Stick/Fotos", 20, "/media/jörg/…/Fotos"},
         {"/media/jörg/Ünïcode Stick/Fotos", 28, "/media/…/Ünïcode Stick/Fotos"},
-        // One folder has nothing to leave out.
-        {"/averyveryverylongname", 10, ""},
+        {"/media/user/My Photos", 12, "/…/My Photos"},
+        {"/media/user/My Photos", 11, "/…/My Phot…"},
+        {"/media/jörg/Ünïcode Stick", 7, "/…/Ünï…"},
+        // One folder has nothing to leave out; it is cut at its end.
+        {"/averyveryverylongname", 10, "/averyver…"},
+        {"relative/folder/name", 8, "…/name"},
+        {"relative/folder/name", 5, "…/na…"},
+        // Under one character of the last folder, "…" alone; under that, nothing.
+        {"/media/user/DATA", 4, "…"},
+        {"/media/user/DATA", 0, ""},
     };
     for (const Case& c : table) {
         const std::string shown = shortenedPath(c.path, c.width, characters);
