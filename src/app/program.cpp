@@ -10,8 +10,32 @@
 #include "settings/settingvalues.h"
 #include "settings/volumechoice.h"
 #include "settings/warninglimits.h"
+#include "ui/windowrules.h"
 
 #include <exception>
+#include <numeric>
+#include <optional>
+
+namespace {
+
+// What the file holds for a key, nothing when absent or empty; throws ConversionError for a
+// text of the wrong kind.
+std::optional<std::uint32_t> storedValue(const Settings& settings, const ColorSetting& key) {
+    return settings.readStored(key);
+}
+std::optional<int> storedValue(const Settings& settings, const IntegerSetting& key) {
+    return settings.readExact(key);
+}
+
+} // namespace
+
+MalformedSettings::MalformedSettings(std::vector<std::string> lines)
+    : std::runtime_error(std::accumulate(lines.begin(), lines.end(), std::string(),
+                                         [](std::string text, const std::string& line) {
+                                             return text.empty() ? line
+                                                                 : std::move(text) + "\n" + line;
+                                         })),
+      lines_(std::move(lines)) {}
 
 ProgramCore::ProgramCore(ProgramFace& face, TrayView& trayView, TrayFace& trayFace,
                          EventQueue& events, const ProgramServices& services)
@@ -47,7 +71,7 @@ void ProgramCore::startUp() {
     tray_.setSettings(settings_.get());
     gadget_->restoreVolumeChoice(readVolumeChoice(*settingsFile_));
 
-    applyStoredAppearance();
+    const std::vector<std::string> malformed = applyStoredAppearance();
 
     rows_.listDrives();
     rows_.rebuild();
@@ -58,38 +82,56 @@ void ProgramCore::startUp() {
 
     if (settings_->read(setting::stayOnTop) == 1)
         tray_.restoreStayOnTop();
+    // Said last, so that a typo costs the user only that key's look and never the gadget.
+    if (!malformed.empty())
+        throw MalformedSettings(malformed);
 }
 
-void ProgramCore::applyStoredAppearance() {
-    // An empty text counts as absent; anything else must convert, or start-up stops here.
+std::vector<std::string> ProgramCore::applyStoredAppearance() {
+    // An empty text counts as absent; a text that does not convert leaves its key's default
+    // and is noted with the key and the file, so that the user can find it.
+    std::vector<std::string> malformed;
+    const auto readKey = [&](const auto& key, const auto& apply) {
+        try {
+            if (const auto value = storedValue(*settings_, key))
+                apply(*value);
+        } catch (const ConversionError& error) {
+            malformed.push_back(std::string(key.name) + " in " + settings_->fileName() + ": " +
+                                errorReportText(error.what()));
+        }
+    };
     GaugeColors gauges;
     gadget_->setGaugeColors(gauges);
-    if (const auto color = settings_->readStored(setting::gaugeBackColor)) {
-        gauges.back = *color;
+    readKey(setting::gaugeBackColor, [&](std::uint32_t color) {
+        gauges.back = color;
         gadget_->setGaugeColors(gauges);
-    }
-    if (const auto color = settings_->readStored(setting::gaugeForeColor)) {
-        gauges.fore = *color;
+    });
+    readKey(setting::gaugeForeColor, [&](std::uint32_t color) {
+        gauges.fore = color;
         gadget_->setGaugeColors(gauges);
-    }
-    if (const auto color = settings_->readStored(setting::textColor))
-        gadget_->setTextColor(*color);
-    if (const auto color = settings_->readStored(setting::backgroundColor))
-        gadget_->setBackgroundColor(*color);
+    });
+    readKey(setting::textColor, [&](std::uint32_t color) { gadget_->setTextColor(color); });
+    readKey(setting::backgroundColor,
+            [&](std::uint32_t color) { gadget_->setBackgroundColor(color); });
     FontSpec font = gadget_->storedFont();
     font.family = settings_->read(setting::fontName);
     gadget_->setFont(font);
-    if (const auto points = settings_->readExact(setting::fontSize)) {
-        font.points = *points;
+    readKey(setting::fontSize, [&](int points) {
+        font.points = points;
         gadget_->setFont(font);
-    }
-    if (const auto style = settings_->readExact(setting::fontStyle)) {
-        font.styles = decodeFontStyle(*style);
+    });
+    readKey(setting::fontStyle, [&](int style) {
+        font.styles = decodeFontStyle(style);
         font.styles.strikeOut = false;
         gadget_->setFont(font);
-    }
+    });
     // The warning limits come last: nothing of the look above depends on them.
-    gadget_->restoreWarnings(readWarningLimits(*settingsFile_));
+    WarningLimits warnings;
+    warnings.percentUsed = settings_->read(setting::warnPercentUsed);
+    warnings.freeMB = settings_->read(setting::warnFreeMB);
+    readKey(setting::warnColor, [&](std::uint32_t color) { warnings.color = color; });
+    gadget_->restoreWarnings(warnings);
+    return malformed;
 }
 
 void ProgramCore::placeGadget() {

@@ -10,7 +10,9 @@
 
 #include <functional>
 #include <memory>
+#include <stdexcept>
 #include <string>
+#include <vector>
 
 namespace platform {
 class Clock;
@@ -31,6 +33,18 @@ class EventQueue {
 public:
     virtual ~EventQueue() = default;
     virtual void post(std::function<void()> call) = 0;
+};
+
+// Stored values of the settings file that could not be read, one line each ("BackgroundColor
+// in /home/me/.config/OMBRANE/Volumetta/settings.ini: 'clNoSuch' is not a valid integer
+// value."), so that one report names them all.
+class MalformedSettings : public std::runtime_error {
+public:
+    explicit MalformedSettings(std::vector<std::string> lines);
+    const std::vector<std::string>& lines() const { return lines_; }
+
+private:
+    std::vector<std::string> lines_;
 };
 
 // The face's part of the program beside the gadget and the tray: its hidden main window,
@@ -79,7 +93,9 @@ public:
     ~ProgramCore();
 
     // Throws at the first step that fails; what was made so far stays, and the face reports
-    // the error and runs on.
+    // the error and runs on. A malformed stored value stops nothing: its key takes its
+    // default, the file is left as it is, and once the gadget is placed and shown every such
+    // key is thrown in one MalformedSettings.
     void startUp();
     // Brings the rows up to date: the drive list, the gauges and their hover texts.
     void tick();
@@ -100,8 +116,9 @@ public:
     SettingsFile* updateState() const { return updateState_.get(); }
 
 private:
-    // The colours and font stored in the settings file, key by key.
-    void applyStoredAppearance();
+    // The colours, font and warning limits stored in the settings file, key by key; gives a
+    // line for each key whose value could not be read.
+    std::vector<std::string> applyStoredAppearance();
     void placeGadget();
     void finishUpdateCheck(const std::shared_ptr<CheckResult>& result);
 

@@ -18,6 +18,7 @@
 #include <cerrno>
 #include <fstream>
 #include <gtest/gtest.h>
+#include <iterator>
 
 namespace {
 
@@ -198,39 +199,86 @@ TEST_F(ProgramTest, TheStoredLookIsApplied) {
     EXPECT_LT(at("font DejaVu Serif 12"), at("rows rebuild"));
 }
 
-TEST_F(ProgramTest, AMalformedValueStopsStartUpWhereItIs) {
+TEST_F(ProgramTest, MalformedValuesTakeTheirDefaultsAndAreReportedTogether) {
+    const Gadget* gadget = nullptr;
+    const auto defaultLook = [&](const char* key) {
+        const std::string name = key;
+        if (name == "GaugeForeColor")
+            return gadget->gaugeColors().fore == setting::gaugeForeColor.fallback;
+        if (name == "Textcolor")
+            return gadget->fontColor() == setting::textColor.fallback;
+        if (name == "BackgroundColor")
+            return gadget->backgroundColor() == setting::backgroundColor.fallback;
+        if (name == "Fontsize")
+            return gadget->storedFont().points == setting::fontSize.fallback;
+        if (name == "Fontstyle")
+            return gadget->font().styles == FontStyles{};
+        return gadget->warnings().color == setting::warnColor.fallback;
+    };
     const struct {
-        const char* line;
-        const char* message;
+        const char* key;
+        const char* value;
     } cases[] = {
-        {"BackgroundColor=purple-ish", "'purple-ish' is not a valid integer value"},
-        {"Fontsize=big", "'big' is not a valid integer value"},
-        {"Fontstyle=1.5", "'1.5' is not a valid integer value"},
+        {"GaugeForeColor", "clNoSuch"},
+        {"Textcolor", "red"},
+        {"BackgroundColor", "purple-ish"},
+        {"Fontsize", "big"},
+        {"Fontstyle", "1.5"},
+        {"WarnColor", "reddish"},
     };
     for (const auto& c : cases) {
-        SCOPED_TRACE(c.line);
+        SCOPED_TRACE(c.key);
         face.log.lines.clear();
         face.rows.shown.clear();
-        writeSettings(std::string("[Settings]\nLeft=50\nGaugeBackColor=clLime\n") + c.line + "\n");
+        const std::string text = std::string("[Settings]\nLeft=50\nGaugeBackColor=clLime\n") +
+                                 c.key + "=" + c.value + "\nWarnPercentUsed=70\n";
+        writeSettings(text);
         make(record);
         try {
             program->startUp();
             ADD_FAILURE() << "no error";
-        } catch (const ConversionError& error) {
-            EXPECT_EQ(std::string(error.what()), c.message);
+        } catch (const MalformedSettings& error) {
+            EXPECT_EQ(std::string(error.what()), std::string(c.key) + " in " + settingsPath() +
+                                                     ": '" + c.value +
+                                                     "' is not a valid integer value.");
         }
-        // What came before stays; the later steps are skipped.
-        EXPECT_EQ(program->gadget()->gaugeColors().back, 0x00FF00u);
-        EXPECT_FALSE(face.log.has("rows rebuild"));
-        EXPECT_FALSE(face.log.has("place"));
-        EXPECT_FALSE(face.log.has("show"));
-        EXPECT_FALSE(program->gadget()->storesPlacement());
-        // The next tick builds the rows.
-        program->tick();
-        EXPECT_TRUE(face.log.has("rows rebuild"));
+        gadget = program->gadget();
+        // That key has its default; the others, before and after it, are read.
+        EXPECT_TRUE(defaultLook(c.key));
+        EXPECT_EQ(gadget->gaugeColors().back, 0x00FF00u);
+        EXPECT_EQ(gadget->warnings().percentUsed, 70);
+        // Start-up went on: the rows, the stored place, the window shown, the place stored
+        // from now on, and the file as it was.
+        EXPECT_LT(at("rows rebuild"), at("place"));
+        EXPECT_LT(at("place"), at("show"));
+        EXPECT_LT(at("show"), face.log.lines.size());
+        EXPECT_EQ(face.gadgetWindow.placement.left, 50);
         EXPECT_EQ(face.rows.roots(), (std::vector<std::string>{"/", "/data"}));
         EXPECT_EQ(face.rows.row("/").gaugeBack, 0x00FF00u);
+        EXPECT_TRUE(gadget->storesPlacement());
+        std::ifstream in(settingsPath());
+        EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), text);
     }
+}
+
+TEST_F(ProgramTest, EveryMalformedValueIsNamedInOneReport) {
+    writeSettings("[Settings]\nWarnColor=clNoColour\nFontsize=12pt\nTextcolor=clRed\n"
+                  "BackgroundColor=clNoSuch\n");
+    make(record);
+    try {
+        program->startUp();
+        ADD_FAILURE() << "no error";
+    } catch (const MalformedSettings& error) {
+        const std::string file = settingsPath();
+        const std::vector<std::string> lines = {
+            "BackgroundColor in " + file + ": 'clNoSuch' is not a valid integer value.",
+            "Fontsize in " + file + ": '12pt' is not a valid integer value.",
+            "WarnColor in " + file + ": 'clNoColour' is not a valid integer value."};
+        EXPECT_EQ(error.lines(), lines);
+        EXPECT_EQ(std::string(error.what()), lines[0] + "\n" + lines[1] + "\n" + lines[2]);
+    }
+    EXPECT_EQ(program->gadget()->fontColor(), 0x0000FFu);
+    EXPECT_TRUE(face.log.has("show"));
 }
 
 TEST_F(ProgramTest, PlaceSizeAndTransparencyRules) {

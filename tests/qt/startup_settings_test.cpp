@@ -75,36 +75,42 @@ private slots:
         QCOMPARE(p.gadget().font().underline(), underline);
     }
 
-    void aMalformedValueStopsStartUpWithItsMessage_data() {
+    void aMalformedValueTakesItsDefaultAndStartUpGoesOn_data() {
         QTest::addColumn<QByteArray>("line");
         QTest::addColumn<QString>("message");
-        QTest::newRow("colour") << QByteArray("BackgroundColor=purple-ish")
-                                << "'purple-ish' is not a valid integer value.";
+        QTest::newRow("colour")
+            << QByteArray("BackgroundColor=clNoSuch")
+            << "BackgroundColor in %1: 'clNoSuch' is not a valid integer value.";
         QTest::newRow("size") << QByteArray("Fontsize=big")
-                              << "'big' is not a valid integer value.";
+                              << "Fontsize in %1: 'big' is not a valid integer value.";
         QTest::newRow("style") << QByteArray("Fontstyle=1.5")
-                               << "'1.5' is not a valid integer value.";
+                               << "Fontstyle in %1: '1.5' is not a valid integer value.";
+        QTest::newRow("all three")
+            << QByteArray("Fontstyle=1.5\nBackgroundColor=clNoSuch\nFontsize=big")
+            << "BackgroundColor in %1: 'clNoSuch' is not a valid integer value.\n"
+               "Fontsize in %1: 'big' is not a valid integer value.\n"
+               "Fontstyle in %1: '1.5' is not a valid integer value.";
     }
-    void aMalformedValueStopsStartUpWithItsMessage() {
+    void aMalformedValueTakesItsDefaultAndStartUpGoesOn() {
         QFETCH(QByteArray, line);
         QFETCH(QString, message);
         Program p;
         oneDrive(p);
-        p.writeSettings("[Settings]\nLeft=50\n" + line + "\n");
+        p.writeSettings("[Settings]\nLeft=50\nTop=60\nTextcolor=clRed\n" + line + "\n");
+        const QByteArray before = p.settingsText();
         MessageBoxRecorder boxes;
         p.start();
+        // One box names every key and the file.
         QCOMPARE(boxes.shown.size(), std::size_t{1});
         QCOMPARE(boxes.shown[0].title, QString("Volumetta"));
-        QCOMPARE(boxes.shown[0].text, message);
-        // The later steps are skipped: no rows, no place, not shown, nothing stored.
-        QCOMPARE(p.controller->rows().count(), 0);
-        QVERIFY(!p.gadget().isVisible());
-        QCOMPARE(p.gadget().frameGeometry().topLeft(), QPoint(0, 0));
-        QVERIFY(!p.look().storesPlacement());
-        // The refresh timer builds the rows at its next tick, and the file is left alone.
-        const QByteArray before = p.settingsText();
-        p.controller->refreshDrives();
+        QCOMPARE(boxes.shown[0].text, message.arg(p.settingsPath()));
+        // The keys read well are in force, the gadget is placed where it was and shown, and the
+        // file is left as it was.
+        QCOMPARE(p.gadget().fontColor(), 0x0000FFu);
         QCOMPARE(p.controller->rows().count(), 1);
+        QVERIFY(p.gadget().isVisible());
+        QCOMPARE(p.gadget().frameGeometry().topLeft(), QPoint(50, 60));
+        QVERIFY(p.look().storesPlacement());
         QCOMPARE(p.settingsText(), before);
     }
 
