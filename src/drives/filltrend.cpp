@@ -5,10 +5,14 @@
 
 bool FillTrend::note(Time now, std::int64_t used) {
     if (count_ > 0) {
-        const Time last = at(count_ - 1).time;
-        if (now < last + kSampleEvery)
+        if (now < latest_.time)
             return false;
+        if (used > latest_.used)
+            lastGrowth_ = now;
     }
+    latest_ = {now, used};
+    if (count_ > 0 && now < at(count_ - 1).time + kSampleEvery)
+        return false;
     while (count_ > 0 && at(0).time < now - kSpan) {
         first_ = (first_ + 1) % kCapacity;
         --count_;
@@ -23,7 +27,7 @@ bool FillTrend::note(Time now, std::int64_t used) {
     return true;
 }
 
-std::optional<FillTrend::Line> FillTrend::fit(std::size_t from) const {
+std::optional<double> FillTrend::slope(std::size_t from) const {
     const std::size_t n = count_ - from;
     if (n < 2)
         return std::nullopt;
@@ -48,24 +52,26 @@ std::optional<FillTrend::Line> FillTrend::fit(std::size_t from) const {
     }
     if (sumTT <= 0)
         return std::nullopt;
-    const double slope = sumTU / sumTT;
-    // The line's value at the newest time (t = 0), back in bytes.
-    return Line{slope, static_cast<double>(newest.used) + meanU - slope * meanT};
+    return sumTU / sumTT;
 }
 
 std::optional<std::chrono::seconds> FillTrend::timeToFull(std::int64_t total) const {
     if (count_ < 2 || at(count_ - 1).time - at(0).time < kLeastSpan)
         return std::nullopt;
-    const std::optional<Line> hour = fit(0);
-    if (!hour || hour->slope <= 0)
+    if (!lastGrowth_ || latest_.time - *lastGrowth_ >= kStalledAfter)
+        return std::nullopt;
+    const std::optional<double> hour = slope(0);
+    if (!hour || *hour <= 0)
         return std::nullopt;
     std::size_t recent = 0;
     while (at(recent).time < at(count_ - 1).time - kRecentSpan)
         ++recent;
-    const std::optional<Line> lately = fit(recent);
-    if (!lately || lately->slope <= 0)
+    const std::optional<double> lately = slope(recent);
+    if (!lately || *lately <= 0)
         return std::nullopt;
-    const double left = (static_cast<double>(total) - hour->usedNow) / hour->slope;
+    // From the volume's figure now: the line's own value at its newest sample runs ahead of a
+    // volume that has slowed down, and that sample may be most of a minute old.
+    const double left = static_cast<double>(total - latest_.used) / *hour;
     if (!(left > 0) || left > std::chrono::duration<double>(kFarthest).count())
         return std::nullopt;
     return std::chrono::seconds(std::llround(left));

@@ -39,19 +39,28 @@ TEST(FillTrend, ReadsTheLastHoursPaceOrSaysNothing) {
     const Series table[] = {
         // 10 MB a minute from 50 000 MB: after 60 minutes 49 400 MB are left.
         {"steady growth", [](double m) { return 50000 + 10 * m; }, minutes(60), minutes(4940)},
-        // The same, a sample jumping 300 MB above and below the line by turns.
+        // The same, a sample jumping 300 MB above and below the line by turns; the last is
+        // below it, so 49 700 MB are left now.
         {"noise on steady growth",
          [](double m) { return 50000 + 10 * m + (static_cast<int>(m) % 2 ? 300 : -300); },
-         minutes(60), minutes(4940), 0.03},
+         minutes(60), minutes(4970), 0.03},
         {"noise on a flat volume",
          [](double m) { return 50000 + (static_cast<int>(m) % 2 ? 300 : -300); }, minutes(60),
          std::nullopt},
         {"a burst then quiet", [](double m) { return 50000 + 1000 * std::min(m, 10.0); },
          minutes(60), std::nullopt},
         // Quiet first, filling at 100 MB a minute for the last quarter hour: the estimate
-        // follows the hour's line (16 MB a minute), not the last minutes' pace.
+        // follows the hour's line (16 MB a minute), not the last minutes' pace, from the
+        // 48 500 MB left now.
         {"quiet then filling", [](double m) { return 50000 + 100 * std::max(0.0, m - 45); },
-         minutes(60), minutes(3068), 0.001},
+         minutes(60), minutes(3017), 0.001},
+        // Filling until four minutes ago: the hour's line (9.85 MB a minute) from the 49 440 MB
+        // left now.
+        {"stopped four minutes ago", [](double m) { return 50000 + 10 * std::min(m, 56.0); },
+         minutes(60), minutes(5021), 0.001},
+        // Five minutes without growth: the volume has stopped, whatever the hour's line says.
+        {"stopped five minutes ago", [](double m) { return 50000 + 10 * std::min(m, 55.0); },
+         minutes(60), std::nullopt},
         {"shrinking", [](double m) { return 60000 - 10 * m; }, minutes(60), std::nullopt},
         {"not changing", [](double) { return 60000.0; }, minutes(60), std::nullopt},
         {"under ten minutes of samples", [](double m) { return 50000 + 10 * m; },
@@ -73,6 +82,33 @@ TEST(FillTrend, ReadsTheLastHoursPaceOrSaysNothing) {
         const double expected = duration<double>(*s.left).count();
         EXPECT_NEAR(static_cast<double>(left->count()), expected, expected * s.tolerance + 1);
     }
+}
+
+// Filling at 1 MiB every 15 s for ten minutes and stopping, as a small volume might.
+TEST(FillTrend, CountsFromTheFiguresNowAndForgetsAVolumeThatStopped) {
+    constexpr std::int64_t kSmall = 64 * kMB;
+    FillTrend trend;
+    const auto used = [](seconds t) { return (10 + std::min<std::int64_t>(t / 15s, 43)) * kMB; };
+    for (seconds t{0}; t <= 10min; t += 5s)
+        trend.note(kStart + t, used(t));
+    // 4 MiB a minute, 14 MiB left: three and a half minutes.
+    EXPECT_EQ(trend.timeToFull(kSmall), seconds(210));
+    // Between samples the time left follows the figures: 11 MiB left at 10:45.
+    for (seconds t = 10min + 5s; t <= 10min + 45s; t += 5s)
+        EXPECT_FALSE(trend.note(kStart + t, used(t)));
+    EXPECT_EQ(trend.timeToFull(kSmall), seconds(165));
+    // Still for a while, the pace stands; still for five minutes, there is no forecast.
+    seconds t = 10min + 45s;
+    for (; t < 15min + 45s; t += 5s)
+        trend.note(kStart + t, used(t));
+    EXPECT_TRUE(trend.timeToFull(kSmall).has_value());
+    for (; t <= 18min + 45s; t += 5s) {
+        trend.note(kStart + t, used(t));
+        EXPECT_EQ(trend.timeToFull(kSmall), std::nullopt) << t.count() << " s";
+    }
+    // Growing again brings it back.
+    trend.note(kStart + t, used(t) + kMB);
+    EXPECT_TRUE(trend.timeToFull(kSmall).has_value());
 }
 
 TEST(FillTrend, KeepsOneSampleAMinuteOfTheLastHourOnly) {

@@ -335,6 +335,29 @@ TEST_F(Rows, AVolumeFillingSteadilySaysWhenItWillBeFull) {
     EXPECT_EQ(rows.trend("/data")->sampleCount(), 1u);
 }
 
+// A small volume filled by 1 MiB every 15 s for ten minutes, then left alone: its forecast
+// counts from the figures now while it grows and is gone a few minutes after it stopped.
+TEST_F(Rows, AForecastEndsWhenTheVolumeStopsGrowing) {
+    volumes.add("/data", {64 * kMB, 54 * kMB, "", true});
+    start();
+    const auto begin = clock.at;
+    const auto tickUntil = [&](std::chrono::seconds end) {
+        while (clock.at < begin + end) {
+            clock.at += 5s;
+            const std::int64_t added = std::min<std::int64_t>((clock.at - begin) / 15s, 40);
+            volumes.facts["/data"].free = (54 - added) * kMB;
+            rows.refresh();
+        }
+    };
+    tickUntil(10min);
+    // 14 MiB left at 4 MiB a minute.
+    EXPECT_EQ(view.row("/data").hoverText, "Used Size: 50.00 MB\rFree Size: 14.00 MB\r"
+                                           "Total Size: 64.00 MB\rFull in about 4 minutes");
+    tickUntil(18min);
+    EXPECT_EQ(view.row("/data").hoverText,
+              "Used Size: 50.00 MB\rFree Size: 14.00 MB\rTotal Size: 64.00 MB");
+}
+
 // The rows follow the listing's order, with the volumes the user hid left out and the mounts
 // the user chose to show added, from the next listing on.
 TEST_F(Rows, TheRowsFollowTheListingAndTheVolumeChoice) {
