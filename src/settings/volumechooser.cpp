@@ -4,11 +4,19 @@
 #include "settings/settings.h"
 #include "settings/volumechoice.h"
 
+#include <algorithm>
+
 VolumeChooser::VolumeChooser(GadgetLook& gadget, Settings& settings, VolumeListView& view)
     : gadget_(gadget), settings_(settings), view_(view) {}
 
 void VolumeChooser::open() {
     mounts_ = gadget_.volumes().listMounts();
+    // A machine has a few drives and many mounts the rule hides (/proc, /sys, /run, ...): the
+    // drives come first, so that the list opens on what the user knows. Each part keeps the
+    // system's order, the rows' own (natural order of the mount points on Linux).
+    std::stable_partition(mounts_.begin(), mounts_.end(), [](const platform::MountFacts& facts) {
+        return facts.verdict == platform::MountVerdict::Drive;
+    });
     const VolumeChoice choice = gadget_.volumeChoice();
     std::vector<VolumeRow> rows;
     for (const platform::MountFacts& facts : mounts_) {

@@ -24,15 +24,16 @@ struct VolumeRow {
 class VolumeListView {
 public:
     virtual ~VolumeListView() = default;
-    // Every mount, in the mount table's order.
+    // Every mount: the drives first, then the mounts the rule hides, each in the system's
+    // order.
     virtual void showRows(const std::vector<VolumeRow>& rows) = 0;
     // Every row's tick, in the order of the rows; showing them is no change of the user's.
     virtual void showTicks(const std::vector<bool>& ticked) = 0;
 };
 
-// What the list of volumes does: every mount of the mount table with a tick when the gadget
-// shows a row for it; ticking or clearing one shows or hides its row at once and writes the
-// choice to the settings file at once.
+// What the list of volumes does: every mount of the mount table, the drives first, with a
+// tick when the gadget shows a row for it; ticking or clearing one shows or hides its row at once
+// and writes the choice to the settings file at once.
 class VolumeChooser {
 public:
     VolumeChooser(GadgetLook& gadget, Settings& settings, VolumeListView& view);

@@ -35,15 +35,17 @@ gadget_lower_than() {
   [ "$(gadget_height)" -lt "$1" ]
 }
 
-# The list shows the mounts in the order --list-volumes gives them. The mount to tick is the
-# first one the rule hides that is alone at its mount point, answers a space query and is
-# written in the file as it is.
+# The list shows the drives first, then the mounts the rule hides, each in the order
+# --list-volumes gives them (with no choice stored, the drives are the ones shown). The mount
+# to tick is the first one the rule hides that is alone at its mount point, answers a space
+# query and is written in the file as it is.
 "$WORK/bin/volumetta" --list-volumes >"$WORK/mounts.txt"
 mounts=$(cat "$WORK/mounts.txt")
-index=0
+index=$(cut -f4 <<<"$mounts" | grep -cx shown)
 pick=""
 while IFS=$'\t' read -r point _ _ state _; do
-  if [ "$state" = hidden ] && [ "$(cut -f1 <<<"$mounts" | grep -cxF -- "$point")" = 1 ] &&
+  [ "$state" = hidden ] || continue
+  if [ "$(cut -f1 <<<"$mounts" | grep -cxF -- "$point")" = 1 ] &&
     [[ "$point" =~ ^[A-Za-z0-9/._-]+$ ]] && stat -f "$point" >/dev/null 2>&1; then
     pick=$point
     break

@@ -91,8 +91,8 @@ private slots:
             bool ticked;
             const char* reason;
         } expected[] = {{"/", "ext4", "/dev/sda1", true, ""},
-                        {"/proc", "proc", "proc", false, "pseudo file system"},
                         {"/mnt/m2", "ext4", "/dev/sdb1", true, ""},
+                        {"/proc", "proc", "proc", false, "pseudo file system"},
                         {"/mnt/m10", "ext4", "/dev/sdb1", false, "repeated device"},
                         {"/snap/core/1", "squashfs", "/dev/loop0", false, "snap image"}};
         QCOMPARE(mounts->topLevelItemCount(), int(std::size(expected)));
@@ -154,11 +154,11 @@ private slots:
                               program_->files, program_->shell);
         QTreeWidget* mounts = openList(window)->mountList();
         MessageBoxRecorder boxes;
-        toggle(mounts, 1);
+        toggle(mounts, 2); // tick "/proc"
         QCOMPARE(boxes.shown.size(), std::size_t{1});
         QCOMPARE(boxes.shown[0].text,
                  QString("Unable to write to %1.").arg(program_->settingsPath()));
-        QVERIFY(!ticked(mounts, 1));
+        QVERIFY(!ticked(mounts, 2));
         QCOMPARE(rows(), (std::vector<std::string>{"/", "/mnt/m2"}));
     }
 };

@@ -9,14 +9,16 @@ namespace {
 namespace fs = std::filesystem;
 using V = platform::MountVerdict;
 
-// Drives and mounts the rule hides.
+// Drives and mounts the rule hides, in natural order as the system lists them.
 struct MountTable : public fixtures::Volumes {
     std::vector<platform::MountFacts> mounts{
         {"/", "ext4", "/dev/sda1", V::Drive},
-        {"/proc", "proc", "proc", V::PseudoFileSystem},
+        {"/dev", "devtmpfs", "udev", V::PseudoFileSystem},
         {"/mnt/m2", "ext4", "/dev/sdb1", V::Drive},
         {"/mnt/m10", "ext4", "/dev/sdb1", V::RepeatedDevice},
-        {"/snap/core/1", "squashfs", "/dev/loop0", V::SnapImage}};
+        {"/proc", "proc", "proc", V::PseudoFileSystem},
+        {"/snap/core/1", "squashfs", "/dev/loop0", V::SnapImage},
+        {"/srv/data", "xfs", "/dev/sdc1", V::Drive}};
     std::vector<platform::MountFacts> listMounts() const override { return mounts; }
 };
 
@@ -39,15 +41,20 @@ struct VolumeChooserTest : public ::testing::Test {
     VolumeChooser chooser{gadget, settings, view};
 };
 
-TEST_F(VolumeChooserTest, EveryMountIsARowWithItsTickAndReason) {
+// The drives come first, then the mounts the rule hides, each in the system's order; a drive
+// the user hid stays among the drives, a mount the user chose to show among the rest.
+TEST_F(VolumeChooserTest, EveryMountIsARowWithItsTickAndReasonTheDrivesFirst) {
     gadget.choice.hidden = {"/mnt/m2"};
+    gadget.choice.shown = {"/proc"};
     chooser.open();
     ASSERT_EQ(view.rows.size(), 1u);
     EXPECT_EQ(view.rows[0], (std::vector<VolumeRow>{
                                 {"/", "", "ext4", "/dev/sda1", true},
-                                {"/proc", "pseudo file system", "proc", "proc", false},
                                 {"/mnt/m2", "", "ext4", "/dev/sdb1", false},
+                                {"/srv/data", "", "xfs", "/dev/sdc1", true},
+                                {"/dev", "pseudo file system", "devtmpfs", "udev", false},
                                 {"/mnt/m10", "repeated device", "ext4", "/dev/sdb1", false},
+                                {"/proc", "pseudo file system", "proc", "proc", true},
                                 {"/snap/core/1", "snap image", "squashfs", "/dev/loop0", false}}));
     // Opening changes nothing.
     EXPECT_FALSE(fs::exists(dir / "settings.ini"));
@@ -59,22 +66,23 @@ TEST_F(VolumeChooserTest, ATickIsStoredAndTheGadgetAndTicksShowWhatTheFileHolds)
     chooser.setTicked(0, false); // clear "/"
     EXPECT_EQ(stored(), "[Volumes]\nHide1=/\n");
     EXPECT_EQ(gadget.choice, (VolumeChoice{{}, {"/"}}));
-    EXPECT_EQ(view.ticks.back(), (std::vector<bool>{false, false, true, false, false}));
+    EXPECT_EQ(view.ticks.back(),
+              (std::vector<bool>{false, true, true, false, false, false, false}));
 
-    chooser.setTicked(4, true); // tick the snap image
+    chooser.setTicked(6, true); // tick the snap image
     EXPECT_EQ(stored(), "[Volumes]\nHide1=/\nShow1=/snap/core/1\n");
     EXPECT_EQ(gadget.choice, (VolumeChoice{{"/snap/core/1"}, {"/"}}));
-    EXPECT_EQ(view.ticks.back(), (std::vector<bool>{false, false, true, false, true}));
+    EXPECT_EQ(view.ticks.back(), (std::vector<bool>{false, true, true, false, false, false, true}));
 
     chooser.setTicked(0, true); // "/" back to what the rule does
     EXPECT_EQ(stored(), "[Volumes]\nHide1=\nShow1=/snap/core/1\n");
     EXPECT_EQ(gadget.choice, (VolumeChoice{{"/snap/core/1"}, {}}));
-    EXPECT_EQ(view.ticks.back(), (std::vector<bool>{true, false, true, false, true}));
+    EXPECT_EQ(view.ticks.back(), (std::vector<bool>{true, true, true, false, false, false, true}));
 
     // A tick that is what the gadget shows already, or of no row, writes nothing.
     const std::size_t shown = view.ticks.size();
-    chooser.setTicked(2, true);
-    chooser.setTicked(7, false);
+    chooser.setTicked(1, true);
+    chooser.setTicked(9, false);
     EXPECT_EQ(view.ticks.size(), shown);
     EXPECT_EQ(stored(), "[Volumes]\nHide1=\nShow1=/snap/core/1\n");
 }
@@ -83,8 +91,8 @@ TEST_F(VolumeChooserTest, ATickThatCannotBeStoredIsThrownAndTheTicksShowTheFile)
     UnwritableSettings broken(dir);
     VolumeChooser failing(gadget, broken.settings, view);
     failing.open();
-    EXPECT_THROW(failing.setTicked(1, true), SettingsWriteError);
-    EXPECT_EQ(view.ticks.back(), (std::vector<bool>{true, false, true, false, false}));
+    EXPECT_THROW(failing.setTicked(3, true), SettingsWriteError);
+    EXPECT_EQ(view.ticks.back(), (std::vector<bool>{true, true, true, false, false, false, false}));
     EXPECT_TRUE(gadget.choice.empty());
 }
 
