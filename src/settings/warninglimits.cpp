@@ -1,24 +1,5 @@
 #include "settings/warninglimits.h"
 
-#include "settings/settings.h"
-#include "settings/settingsfile.h"
-#include "settings/settingvalues.h"
-
-#include <string>
-
-WarningLimits readWarningLimits(const SettingsFile& ini) {
-    auto integer = [&ini](const IntegerSetting& key) {
-        return ini.readInteger(key.section, key.name, key.fallback);
-    };
-    WarningLimits limits;
-    limits.percentUsed = integer(setting::warnPercentUsed);
-    limits.freeMB = integer(setting::warnFreeMB);
-    const ColorSetting& color = setting::warnColor;
-    if (const std::string text = ini.readString(color.section, color.name, ""); !text.empty())
-        limits.color = stringToColor(text);
-    return limits;
-}
-
 bool atWarning(const WarningLimits& limits, std::int64_t used, std::int64_t free,
                std::int64_t total) {
     if (total <= 0 || used < 0 || free < 0 || used > total)

@@ -4,8 +4,6 @@
 
 #include <cstdint>
 
-class SettingsFile;
-
 // When a row's bar turns to the warning colour: at or past a share of the volume used, or at
 // or below an amount left free. Either limit may be off; with both off nothing changes.
 struct WarningLimits {
@@ -15,10 +13,6 @@ struct WarningLimits {
 
     bool any() const { return (percentUsed >= 1 && percentUsed <= 100) || freeMB > 0; }
 };
-
-// WarnPercentUsed, WarnFreeMB and WarnColor of [Settings]: integers as the file reads them
-// (a malformed one is off), the colour as the other colour keys (a malformed one is an error).
-WarningLimits readWarningLimits(const SettingsFile& ini);
 
 // Whether a volume with these figures is at or past a limit. Figures that cannot be real (a
 // failed query's -1, no size at all) are never a warning.

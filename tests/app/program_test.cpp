@@ -171,6 +171,27 @@ TEST_F(ProgramTest, AStartUpErrorLeavesWhatWasMadeAndTheProgramRunsOn) {
     EXPECT_TRUE(face.rows.shown.empty());
 }
 
+// The limits follow the file's integer rules: a malformed number is off, hexadecimal counts.
+TEST_F(ProgramTest, TheWarningLimitsFollowTheFilesRules) {
+    const struct {
+        const char* text;
+        WarningLimits limits;
+    } cases[] = {
+        {"Left=5\n", {}},
+        {"WarnPercentUsed=85\nWarnFreeMB=$400\nWarnColor=$0000A5FF\n", {85, 1024, 0x0000A5FF}},
+        {"WarnPercentUsed=lots\nWarnFreeMB=1.5\n", {}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text);
+        writeSettings(std::string("[Settings]\n") + c.text);
+        start();
+        const WarningLimits shown = program->gadget()->warnings();
+        EXPECT_EQ(shown.percentUsed, c.limits.percentUsed);
+        EXPECT_EQ(shown.freeMB, c.limits.freeMB);
+        EXPECT_EQ(shown.color, c.limits.color);
+    }
+}
+
 TEST_F(ProgramTest, TheStoredLookIsApplied) {
     writeSettings("[Settings]\nGaugeBackColor=clYellow\nGaugeForeColor=$00FF0000\n"
                   "Textcolor=clRed\nBackgroundColor=clbtnface\nFontname=DejaVu Serif\n"

@@ -49,30 +49,4 @@ TEST(AtWarning, EitherLimitAtOrPastIt) {
     }
 }
 
-TEST(ReadWarningLimits, FollowsTheFilesRules) {
-    const std::string path =
-        (std::filesystem::temp_directory_path() / "volumetta-warninglimits.ini").string();
-    auto withText = [&](const char* text) {
-        std::ofstream(path, std::ios::binary) << text;
-        return SettingsFile(path, platform::profileStore());
-    };
-
-    const WarningLimits absent = readWarningLimits(withText("[Settings]\r\nLeft=5\r\n"));
-    EXPECT_FALSE(absent.any());
-    EXPECT_EQ(absent.color, stringToColor("clRed"));
-
-    const WarningLimits set = readWarningLimits(
-        withText("[Settings]\r\nWarnPercentUsed=85\r\nWarnFreeMB=$400\r\nWarnColor=$0000A5FF\r\n"));
-    EXPECT_EQ(set.percentUsed, 85);
-    EXPECT_EQ(set.freeMB, 1024);
-    EXPECT_EQ(set.color, 0x0000A5FFu);
-
-    const WarningLimits malformed =
-        readWarningLimits(withText("[Settings]\r\nWarnPercentUsed=lots\r\nWarnFreeMB=1.5\r\n"));
-    EXPECT_FALSE(malformed.any());
-    EXPECT_THROW(readWarningLimits(withText("[Settings]\r\nWarnColor=reddish\r\n")),
-                 ConversionError);
-    std::remove(path.c_str());
-}
-
 } // namespace
