@@ -35,7 +35,11 @@ DisplayDecision decideDisplay(const platform::DisplayFacts& facts) {
         decision.useXcb = true;
         return decision;
     }
-    if (!facts.xDisplay.empty())
+    if (!facts.xRefusal.empty())
+        decision.refusal = "Volumetta cannot run: the X display " + facts.xDisplay +
+                           " (DISPLAY) turned it away (" + facts.xRefusal +
+                           "); start it from the desktop session, whose XAUTHORITY lets it in.";
+    else if (!facts.xDisplay.empty())
         decision.refusal =
             "Volumetta cannot run: the X display " + facts.xDisplay + " (DISPLAY) does not answer.";
     else if (facts.wayland)

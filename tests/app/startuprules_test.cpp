@@ -96,12 +96,16 @@ TEST(DecideDisplay, XWheneverReachableElseOneLineWhy) {
         bool useXcb;
         const char* refusalNames; // a word the refusal must hold; "" for none
     } cases[] = {
-        {"chosen by the user", {true, "", false, true}, false, ""},
-        {"X desktop", {false, ":0", true, false}, true, ""},
-        {"Wayland with Xwayland", {false, ":1", true, true}, true, ""},
-        {"Wayland without X", {false, "", false, true}, false, "Xwayland"},
-        {"X display gone", {false, ":5", false, false}, false, ":5"},
-        {"no display at all", {false, "", false, false}, false, "DISPLAY"},
+        {"chosen by the user", {true, "", false, true, ""}, false, ""},
+        {"X desktop", {false, ":0", true, false, ""}, true, ""},
+        {"Wayland with Xwayland", {false, ":1", true, true, ""}, true, ""},
+        {"Wayland without X", {false, "", false, true, ""}, false, "Xwayland"},
+        {"X display gone", {false, ":5", false, false, ""}, false, ":5"},
+        {"X display refuses",
+         {false, ":5", false, false, "Authorization required"},
+         false,
+         "Authorization required"},
+        {"no display at all", {false, "", false, false, ""}, false, "DISPLAY"},
     };
     for (const auto& c : cases) {
         const DisplayDecision decision = decideDisplay(c.facts);

@@ -1,13 +1,15 @@
 #include "platform/display.h"
+#include "tempdir.h"
 
-#include <cstddef>
+#include <chrono>
+#include <csignal>
 #include <cstdlib>
-#include <cstring>
+#include <filesystem>
 #include <gtest/gtest.h>
 #include <optional>
 #include <string>
-#include <sys/socket.h>
-#include <sys/un.h>
+#include <sys/wait.h>
+#include <thread>
 #include <unistd.h>
 #include <vector>
 
@@ -16,7 +18,7 @@ namespace {
 // The environment of one case, put back afterwards.
 struct Environment {
     explicit Environment(std::initializer_list<std::pair<const char*, const char*>> values) {
-        for (const char* name : {"QT_QPA_PLATFORM", "DISPLAY", "WAYLAND_DISPLAY"}) {
+        for (const char* name : {"QT_QPA_PLATFORM", "DISPLAY", "WAYLAND_DISPLAY", "XAUTHORITY"}) {
             const char* old = std::getenv(name);
             saved.emplace_back(name, old ? std::optional<std::string>(old) : std::nullopt);
             unsetenv(name);
@@ -31,49 +33,84 @@ struct Environment {
     std::vector<std::pair<const char*, std::optional<std::string>>> saved;
 };
 
-// An X server's listening socket, in the abstract namespace where Xlib looks first.
-struct ListeningDisplay {
-    explicit ListeningDisplay(int number) {
-        fd = socket(AF_UNIX, SOCK_STREAM, 0);
-        sockaddr_un address{};
-        address.sun_family = AF_UNIX;
-        const std::string path = "/tmp/.X11-unix/X" + std::to_string(number);
-        std::memcpy(address.sun_path + 1, path.data(), path.size());
-        const auto length =
-            static_cast<socklen_t>(offsetof(sockaddr_un, sun_path) + 1 + path.size());
-        bound = bind(fd, reinterpret_cast<sockaddr*>(&address), length) == 0 && listen(fd, 4) == 0;
+// A real X server that lets in only the holders of its cookie, as a desktop session's is.
+struct GuardedDisplay {
+    explicit GuardedDisplay(const std::string& folder) : authority(folder + "/Xauthority") {
+        for (int number = 4711; number < 4760 && name.empty(); ++number) {
+            if (std::filesystem::exists("/tmp/.X11-unix/X" + std::to_string(number)) ||
+                std::filesystem::exists("/tmp/.X" + std::to_string(number) + "-lock"))
+                continue;
+            const std::string display = ":" + std::to_string(number);
+            const std::string add = "xauth -q -f '" + authority + "' add " + display +
+                                    " MIT-MAGIC-COOKIE-1 0123456789abcdef0123456789abcdef";
+            if (std::system(add.c_str()) != 0)
+                return;
+            server = fork();
+            if (server == 0) {
+                execlp("Xvfb", "Xvfb", display.c_str(), "-auth", authority.c_str(), "-nolisten",
+                       "tcp", "-screen", "0", "320x240x24", static_cast<char*>(nullptr));
+                _exit(127);
+            }
+            const std::string socket = "/tmp/.X11-unix/X" + std::to_string(number);
+            for (int i = 0; i < 200 && !std::filesystem::exists(socket); ++i)
+                std::this_thread::sleep_for(std::chrono::milliseconds(50));
+            if (std::filesystem::exists(socket))
+                name = display;
+        }
     }
-    ~ListeningDisplay() { close(fd); }
-    int fd = -1;
-    bool bound = false;
+    ~GuardedDisplay() {
+        if (server > 0) {
+            kill(server, SIGTERM);
+            waitpid(server, nullptr, 0);
+        }
+    }
+    std::string authority;
+    std::string name;
+    pid_t server = -1;
 };
 
-TEST(DisplayFacts, ReadsTheSessionAndProbesTheXSocket) {
-    ListeningDisplay server(4711);
-    ASSERT_TRUE(server.bound);
+TEST(DisplayFacts, TellsAnXDisplayThatLetsInFromOneThatRefusesOrIsNotThere) {
+    fixtures::TempDir folder;
+    GuardedDisplay display(folder.path());
+    ASSERT_FALSE(display.name.empty()) << "Xvfb did not start";
     char program[] = "volumetta";
     char* plain[] = {program, nullptr};
     {
-        Environment env({{"DISPLAY", ":4711"}, {"WAYLAND_DISPLAY", "wayland-0"}});
+        Environment env({{"DISPLAY", display.name.c_str()},
+                         {"XAUTHORITY", display.authority.c_str()},
+                         {"WAYLAND_DISPLAY", "wayland-0"}});
         const auto facts = platform::displayFacts(1, plain);
         EXPECT_FALSE(facts.platformChosen);
-        EXPECT_EQ(facts.xDisplay, ":4711");
+        EXPECT_EQ(facts.xDisplay, display.name);
         EXPECT_TRUE(facts.xReachable);
+        EXPECT_EQ(facts.xRefusal, "");
         EXPECT_TRUE(facts.wayland);
     }
-    for (const char* display : {":4711.0", "unix:4711"}) {
-        Environment env({{"DISPLAY", display}});
-        EXPECT_TRUE(platform::displayFacts(1, plain).xReachable) << display;
+    const std::string wrong = folder.path() + "/none";
+    for (const char* authority : {wrong.c_str(), "/dev/null"}) {
+        Environment env({{"DISPLAY", display.name.c_str()}, {"XAUTHORITY", authority}});
+        const auto facts = platform::displayFacts(1, plain);
+        EXPECT_FALSE(facts.xReachable) << authority;
+        EXPECT_NE(facts.xRefusal.find("uthoriz"), std::string::npos) << facts.xRefusal;
+        EXPECT_EQ(facts.xRefusal.find('\n'), std::string::npos) << facts.xRefusal;
     }
-    for (const char* display : {":4712", ":", ":x", "4711", ""}) {
-        Environment env({{"DISPLAY", display}});
-        EXPECT_FALSE(platform::displayFacts(1, plain).xReachable) << display;
+    for (const char* absent : {":4799", ":", ":x", "4711"}) {
+        Environment env({{"DISPLAY", absent}, {"XAUTHORITY", display.authority.c_str()}});
+        const auto facts = platform::displayFacts(1, plain);
+        EXPECT_FALSE(facts.xReachable) << absent;
+        EXPECT_EQ(facts.xRefusal, "") << absent;
     }
+}
+
+TEST(DisplayFacts, AChosenPlatformIsTakenUnprobed) {
+    char program[] = "volumetta";
+    char* plain[] = {program, nullptr};
     {
-        Environment env({{"QT_QPA_PLATFORM", "wayland"}});
+        Environment env({{"QT_QPA_PLATFORM", "wayland"}, {"DISPLAY", ":4799"}});
         const auto facts = platform::displayFacts(1, plain);
         EXPECT_TRUE(facts.platformChosen);
         EXPECT_FALSE(facts.wayland);
+        EXPECT_EQ(facts.xRefusal, "");
     }
     char option[] = "-platform";
     char value[] = "offscreen";

@@ -1,12 +1,10 @@
 #include "platform/display.h"
 
-#include <cstddef>
 #include <cstdlib>
 #include <cstring>
-#include <string_view>
-#include <sys/socket.h>
-#include <sys/un.h>
+#include <fcntl.h>
 #include <unistd.h>
+#include <xcb/xcb.h>
 
 namespace platform {
 
@@ -17,42 +15,60 @@ std::string environment(const char* name) {
     return value ? value : "";
 }
 
-bool connectsTo(const std::string& path, bool abstract) {
-    sockaddr_un address{};
-    address.sun_family = AF_UNIX;
-    const std::size_t offset = abstract ? 1 : 0;
-    if (path.size() + offset >= sizeof(address.sun_path))
-        return false;
-    std::memcpy(address.sun_path + offset, path.data(), path.size());
-    const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
-    if (fd < 0)
-        return false;
-    const auto length =
-        static_cast<socklen_t>(offsetof(sockaddr_un, sun_path) + offset + path.size());
-    const bool connected = ::connect(fd, reinterpret_cast<const sockaddr*>(&address), length) == 0;
-    ::close(fd);
-    return connected;
-}
+// xcb writes a server's refusal ("Authorization required, ...") to standard error and
+// returns only a bare error, so standard error is lent to a pipe while it connects: the
+// reason goes into the program's own one-line message instead of a second line of its own.
+class StandardErrorCapture {
+public:
+    StandardErrorCapture() {
+        if (::pipe2(pipe_, O_CLOEXEC | O_NONBLOCK) != 0)
+            return;
+        saved_ = ::dup(STDERR_FILENO);
+        if (saved_ < 0 || ::dup2(pipe_[1], STDERR_FILENO) < 0)
+            restore();
+    }
+    ~StandardErrorCapture() {
+        restore();
+        if (pipe_[0] >= 0)
+            ::close(pipe_[0]);
+    }
+    StandardErrorCapture(const StandardErrorCapture&) = delete;
+    StandardErrorCapture& operator=(const StandardErrorCapture&) = delete;
 
-// A local display (":0", ":1.0", "unix:0") is tried on its socket, as Xlib would; a display
-// on another host is left for the toolkit to reach.
-bool xReachable(const std::string& display) {
-    if (display.empty())
-        return false;
-    const std::size_t colon = display.rfind(':');
-    if (colon == std::string::npos)
-        return false;
-    const std::string host = display.substr(0, colon);
-    if (!host.empty() && host != "unix")
-        return host.front() != '/' || connectsTo(host, false);
-    std::string_view number(display);
-    number.remove_prefix(colon + 1);
-    number = number.substr(0, number.find('.'));
-    if (number.empty() || number.find_first_not_of("0123456789") != std::string_view::npos)
-        return false;
-    const std::string socket = "/tmp/.X11-unix/X" + std::string(number);
-    return connectsTo(socket, true) || connectsTo(socket, false);
-}
+    // What was written meanwhile, its line breaks made spaces and trimmed.
+    std::string take() {
+        restore();
+        std::string text;
+        if (pipe_[0] < 0)
+            return text;
+        char buffer[512];
+        ssize_t got = 0;
+        while (text.size() < 4096 && (got = ::read(pipe_[0], buffer, sizeof buffer)) > 0)
+            text.append(buffer, static_cast<std::size_t>(got));
+        for (char& c : text)
+            if (c == '\n' || c == '\r')
+                c = ' ';
+        while (!text.empty() && (text.back() == ' ' || text.back() == '.'))
+            text.pop_back();
+        return text;
+    }
+
+private:
+    void restore() {
+        if (saved_ >= 0) {
+            ::dup2(saved_, STDERR_FILENO);
+            ::close(saved_);
+            saved_ = -1;
+        }
+        if (pipe_[1] >= 0) {
+            ::close(pipe_[1]);
+            pipe_[1] = -1;
+        }
+    }
+
+    int pipe_[2] = {-1, -1};
+    int saved_ = -1;
+};
 
 } // namespace
 
@@ -63,8 +79,20 @@ DisplayFacts displayFacts(int argc, char** argv) {
         if (std::strcmp(argv[i], "-platform") == 0 || std::strcmp(argv[i], "--platform") == 0)
             facts.platformChosen = true;
     facts.xDisplay = environment("DISPLAY");
-    facts.xReachable = xReachable(facts.xDisplay);
     facts.wayland = !environment("WAYLAND_DISPLAY").empty();
+    if (facts.platformChosen || facts.xDisplay.empty())
+        return facts;
+    // Opened as the toolkit will open it, authority included: a display that is there but
+    // turns the program away (no or the wrong cookie, as under sudo) is told apart from one
+    // that is not there at all.
+    StandardErrorCapture errors;
+    xcb_connection_t* connection = xcb_connect(facts.xDisplay.c_str(), nullptr);
+    const bool failed = xcb_connection_has_error(connection) != 0;
+    xcb_disconnect(connection);
+    const std::string said = errors.take();
+    facts.xReachable = !failed;
+    if (failed && !said.empty())
+        facts.xRefusal = said;
     return facts;
 }
 
