@@ -75,4 +75,53 @@ TEST(Autostart, AFolderThatCannotBeWrittenIsAnErrorAndLeavesNothing) {
     EXPECT_TRUE(fs::is_empty(home.path / "config/autostart"));
 }
 
+// The key file's reading of an Exec value: its own escapes undone.
+std::string keyFileValue(const std::string& text) {
+    const std::size_t start = text.find("\nExec=") + 6;
+    std::string value;
+    for (std::size_t i = start; i < text.size() && text[i] != '\n'; ++i) {
+        if (text[i] != '\\' || i + 1 == text.size()) {
+            value += text[i];
+            continue;
+        }
+        const char next = text[++i];
+        value += next == 'n' ? '\n' : next == 'r' ? '\r' : next == 't' ? '\t' : next;
+    }
+    return value;
+}
+
+TEST(Autostart, APathWithLineBreaksOrTabsStaysOneExecLine) {
+    ConfigHome home;
+    const std::string program = "/opt/a\nExec=/bin/touch /tmp/pwned\r\tb/volumetta";
+    platform::autostart().enable(program);
+    const std::string text = home.read();
+    std::size_t execLines = 0;
+    for (std::size_t at = text.find("Exec="); at != std::string::npos;
+         at = text.find("Exec=", at + 1))
+        execLines += at == 0 || text[at - 1] == '\n';
+    EXPECT_EQ(execLines, 1u) << text;
+    EXPECT_EQ(text.find('\r'), std::string::npos) << text;
+    EXPECT_EQ(text.find('\t'), std::string::npos) << text;
+    EXPECT_EQ(keyFileValue(text), "\"" + program + "\"");
+}
+
+TEST(Autostart, NothingPlantedBesideTheEntryIsFollowedOrOverwritten) {
+    ConfigHome home;
+    const fs::path folder = home.entry().parent_path();
+    fs::create_directories(folder);
+    const fs::path victim = home.path / "victim";
+    std::ofstream(victim) << "keep me\n";
+    // The names an entry used to be written through, planted as links to someone's file.
+    fs::create_symlink(victim, folder / "volumetta.desktop.new");
+    for (int i = 0; i < 100; ++i)
+        fs::create_symlink(victim, folder / ("volumetta.desktop.new-" + std::to_string(i)));
+    platform::autostart().enable("/usr/bin/volumetta");
+    EXPECT_TRUE(platform::autostart().enabled());
+    EXPECT_FALSE(fs::is_symlink(home.entry()));
+    std::ifstream in(victim);
+    std::string line;
+    std::getline(in, line);
+    EXPECT_EQ(line, "keep me");
+}
+
 } // namespace

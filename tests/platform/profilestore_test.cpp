@@ -158,6 +158,24 @@ TEST_F(ProfileStoreTest, WritesReplaceTheFileWholeAndKeepItsMode) {
     EXPECT_EQ(std::distance(fs::directory_iterator(dir), fs::directory_iterator{}), 1);
 }
 
+TEST_F(ProfileStoreTest, NamesPlantedBesideTheFileNeitherBlockNorRedirectAWrite) {
+    const fs::path victim = dir / "victim";
+    { std::ofstream(victim) << "keep me\n"; }
+    // Every temporary name this writer could have picked in this process, planted.
+    for (int n = 0; n <= 200; ++n) {
+        const std::string planted =
+            file + ".tmp-" + std::to_string(::getpid()) + "-" + std::to_string(n);
+        n % 2 ? fs::create_symlink(victim, planted) : (void)std::ofstream(planted);
+    }
+    ASSERT_TRUE(store.writeString(file, "Settings", "Left", "5"));
+    EXPECT_EQ(store.readString(file, "Settings", "Left", ""), "5");
+    EXPECT_FALSE(fs::is_symlink(file));
+    std::ifstream in(victim);
+    std::string line;
+    std::getline(in, line);
+    EXPECT_EQ(line, "keep me");
+}
+
 TEST_F(ProfileStoreTest, AUtf16FileStaysUtf16) {
     const std::u16string original = u"; Grüße\r\n[Settings]\r\nFontname=Noto Sans 日本\r\n";
     {

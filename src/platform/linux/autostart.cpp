@@ -1,5 +1,6 @@
 #include "platform/autostart.h"
 
+#include "platform/linux/fdio.h"
 #include "platform/systemerror.h"
 
 #include <cerrno>
@@ -30,7 +31,9 @@ std::string entryPath() {
 }
 
 // An Exec value that runs exactly `program`: quoted, with the characters that are special
-// inside quotes escaped, and "%" doubled, as the desktop entry rules ask.
+// inside quotes escaped, and "%" doubled, as the desktop entry rules ask. A line break or a
+// tab in the path is written as the key file's escape, so no path can add a line (a second
+// Exec, say) to the entry.
 std::string execValue(std::string_view program) {
     std::string quoted = "\"";
     for (const char c : program) {
@@ -44,9 +47,22 @@ std::string execValue(std::string_view program) {
     // The value is itself a string of the key file, whose escapes come first.
     std::string value;
     for (const char c : quoted) {
-        if (c == '\\')
-            value += '\\';
-        value += c;
+        switch (c) {
+        case '\\':
+            value += "\\\\";
+            break;
+        case '\n':
+            value += "\\n";
+            break;
+        case '\r':
+            value += "\\r";
+            break;
+        case '\t':
+            value += "\\t";
+            break;
+        default:
+            value += c;
+        }
     }
     return value;
 }
@@ -88,22 +104,21 @@ public:
               << "Icon=volumetta\n"
               << "Terminal=false\n"
               << "X-GNOME-Autostart-enabled=true\n";
-        // Written beside and renamed over, so a failure never leaves half an entry.
+        // Written beside under a name nobody can foresee and renamed over, so a failure
+        // never leaves half an entry and nothing planted beside it is followed.
         const std::string path = entryPath();
-        const std::string temporary = path + ".new";
-        {
-            std::ofstream out(temporary, std::ios::binary | std::ios::trunc);
-            out << entry.str();
-            out.flush();
-            if (!out) {
-                const int error = errno ? errno : EIO;
-                std::remove(temporary.c_str());
-                throw osError(error);
-            }
-        }
-        if (std::rename(temporary.c_str(), path.c_str()) != 0) {
-            const int error = errno;
-            std::remove(temporary.c_str());
+        std::string temporary;
+        const int out = fdio::createUnique(path + ".new-", temporary, 0666);
+        if (out < 0)
+            throw osError(errno);
+        const bool written = fdio::writeAll(out, entry.str());
+        int error = written ? 0 : errno;
+        if (::close(out) != 0 && error == 0)
+            error = errno;
+        if (error == 0 && std::rename(temporary.c_str(), path.c_str()) != 0)
+            error = errno;
+        if (error != 0) {
+            ::unlink(temporary.c_str());
             throw osError(error);
         }
     }

@@ -28,4 +28,10 @@ bool writeAll(int fd, std::string_view data);
 // set, on a read error, and (errno EFBIG) when there is more than `limit` bytes.
 bool readAll(int fd, std::string& out, std::size_t limit);
 
+// A new file named `prefix` followed by a random tail nobody can guess, created only where
+// nothing is (O_EXCL, O_NOFOLLOW), with `mode` less the umask; its name goes to `name`.
+// Nothing planted at a foreseeable name can be followed or make the write fail. -1 with
+// errno set when no file could be made.
+int createUnique(const std::string& prefix, std::string& name, unsigned mode);
+
 } // namespace fdio

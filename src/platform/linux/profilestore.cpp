@@ -5,7 +5,6 @@
 #include "platform/linux/profiletext.h"
 #include "platform/systemerror.h"
 
-#include <atomic>
 #include <cerrno>
 #include <cstdint>
 #include <fcntl.h>
@@ -87,19 +86,6 @@ int lastError() {
     return errno != 0 ? errno : EIO;
 }
 
-// A new sibling of `fileName` with the permissions a newly created file gets.
-int createSibling(const std::string& fileName, std::string& name) {
-    // The update check's worker writes its state while the GUI thread writes settings.
-    static std::atomic<unsigned> counter{0};
-    for (int attempt = 0; attempt < 100; ++attempt) {
-        name = fileName + ".tmp-" + std::to_string(::getpid()) + "-" + std::to_string(++counter);
-        const int fd = ::open(name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-        if (fd >= 0 || errno != EEXIST)
-            return fd;
-    }
-    return -1;
-}
-
 class LinuxProfileStore final : public ProfileStore {
 public:
     explicit LinuxProfileStore(LockCall lock) : lock_(lock) {}
@@ -158,7 +144,7 @@ private:
         // Write a sibling and rename it over the file: readers and a crash see the old
         // file or the new one, never a half-written one.
         std::string temp;
-        const int out = createSibling(fileName, temp);
+        const int out = fdio::createUnique(fileName + ".tmp-", temp, 0666);
         if (out < 0)
             return lastError();
         const bool written = fdio::writeAll(out, updated) &&
