@@ -42,9 +42,6 @@ bool isUserInput(const QEvent& event) {
     case QEvent::HoverMove:
     case QEvent::ToolTip:
         return true;
-    // The window system's close button and Alt+F4; the program may still close a window.
-    case QEvent::Close:
-        return event.spontaneous();
     default:
         return false;
     }
@@ -66,6 +63,8 @@ public:
 
 protected:
     bool eventFilter(QObject* receiver, QEvent* event) override {
+        if (event->type() == QEvent::Close)
+            return holdsClose(receiver, *event);
         return isUserInput(*event) && holds(receiver);
     }
 
@@ -81,6 +80,17 @@ private:
             if (held && (held == window || held->windowHandle() == receiver))
                 return true;
         return false;
+    }
+
+    // The window system's close button and Alt+F4 are held; the program's own closing (an
+    // update notice going on time) is not. Qt hands both to the native side as the window
+    // system's, so only the widget's own close event tells them apart; refused, it leaves
+    // the window open.
+    bool holdsClose(QObject* receiver, QEvent& event) const {
+        if (!receiver->isWidgetType() || !event.spontaneous() || !holds(receiver))
+            return false;
+        event.ignore();
+        return true;
     }
 
     std::vector<QPointer<QWidget>> held_;
