@@ -112,6 +112,35 @@ private:
     QEventLoop& loop_;
 };
 
+// Gives each window of the program that opens without a parent window the owner window as
+// its transient parent, before the window system first sees it.
+class OwnedWindows : public QObject {
+public:
+    void setOwner(QWidget* owner) { owner_ = owner; }
+
+protected:
+    bool eventFilter(QObject* receiver, QEvent* event) override {
+        if (event->type() == QEvent::Show && receiver->isWidgetType())
+            belongToOwner(*static_cast<QWidget*>(receiver));
+        return false;
+    }
+
+private:
+    void belongToOwner(QWidget& window) const {
+        if (!owner_ || &window == owner_ || !window.isWindow() || window.parentWidget())
+            return;
+        const Qt::WindowType type = window.windowType();
+        if (type == Qt::Popup || type == Qt::ToolTip || type == Qt::Desktop ||
+            window.windowFlags().testFlag(Qt::WindowStaysOnTopHint))
+            return;
+        QWindow* native = window.windowHandle();
+        if (native && !native->transientParent() && owner_->windowHandle())
+            native->setTransientParent(owner_->windowHandle());
+    }
+
+    QPointer<QWidget> owner_;
+};
+
 FontResponder& fontResponder() {
     static FontResponder r;
     return r;
@@ -189,6 +218,17 @@ int runModal(QDialog& dialog) {
     if (dialog.isVisible())
         loop.exec();
     return alive ? dialog.result() : int(QDialog::Rejected);
+}
+
+void setOwnerWindow(QWidget* owner) {
+    // One filter for the application's lifetime, which it goes with.
+    static QPointer<OwnedWindows> owned;
+    if (!owned) {
+        owned = new OwnedWindows;
+        owned->setParent(qApp);
+        qApp->installEventFilter(owned);
+    }
+    owned->setOwner(owner);
 }
 
 void setFontResponder(FontResponder responder) {
