@@ -80,9 +80,15 @@ visit "the third visit"
 # Another window takes the focus; the gadget is no longer the active window.
 spawn other xlogo -geometry 200x200+10+10
 other=$(poll 50 0.1 shown_window '^xlogo$') || fail "no other window"
-xdotool windowactivate "$other" 2>/dev/null || true
+read -r ox oy ow oh < <(geometry "$other")
+xdotool mousemove $((ox + ow / 2)) $((oy + oh / 2)) click 1
 if [ "$E2E_STACKING" = 1 ]; then
-  other_active() { [ "$(($(active_window)))" = "$other" ]; }
+  # xfwm4 gives the active window followed by another value.
+  other_active() {
+    local active
+    active=$(active_window)
+    [ -n "$active" ] && [ "$((${active%%,*}))" = "$other" ]
+  }
   poll 30 0.1 other_active || fail "the other window did not become active"
 fi
 visit "the first visit with another window active"
