@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # With Stay On Top on, the program's own windows open above the gadget: the settings window,
 # its question box and the feedback window. A click on a button of the settings window where
-# it lies over the gadget reaches the settings window.
+# it lies over the gadget reaches the settings window, which takes no input while the
+# question it asked is open.
 source "$(dirname "$0")/lib.sh" "$1"
 
 start_display
@@ -58,6 +59,10 @@ bx=$((sx + 141)) by=$((sy + 251))
 xdotool mousemove "$bx" "$by" click 1
 box=$(poll 50 0.1 shown_window '^Confirm$') || fail "the click on Reset to Defaults... did not reach the settings window"
 expect_above "$box" "the question box"
+# While its question is open, the settings window takes no input, its close button neither.
+/usr/bin/python3 "$E2E_HERE/close_window.py" "$settings"
+sleep 0.5
+shown_window '^Settings$' >/dev/null || fail "the settings window closed while its question was open"
 xdotool key Escape # No
 poll 50 0.1 no_shown_window '^Confirm$' || fail "the question box stayed"
 /usr/bin/python3 "$E2E_HERE/close_window.py" "$settings"
