@@ -14,12 +14,6 @@ start_program "$WORK/bin" env QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1 HOME="$WORK/hom
 win=$(gadget_window)
 sleep 1.5 # a refresh tick after start
 
-line=$(/usr/bin/python3 "$(dirname "$0")/rows.py" | awk -F'\t' '$1 == "/" || $1 ~ /^\/ \[/')
-[ -n "$line" ] || fail "no row for /"
-hint=${line#*$'\t'}
-echo "row of /: $hint"
-read -r size avail < <(df -B1 --output=size,avail / | tail -n 1)
-
 # The value and unit that sizeText shows for a byte count.
 shown() { awk -v b="$1" 'BEGIN {
   if (b > 1073741824) printf "%.2f GB", b / 1073741824;
@@ -35,22 +29,34 @@ agree() {
   [ "${a[1]}" = "${b[1]}" ] && awk -v x="${a[0]}" -v y="${b[0]}" 'BEGIN { d = x - y; exit !(d <= 0.011 && d >= -0.011) }'
 }
 
-total_text=$(sed -n 's/.*Total Size: \([^|]*\).*/\1/p' <<<"$hint")
-free_text=$(sed -n 's/.*Free Size: \([^|]*\).*/\1/p' <<<"$hint")
+# read_row: the hover text of the row of /, its gauge and df's figures, read one after the
+# other; succeeds when they tell the same. While other programs write to /, a refresh tick
+# may fall between the readings, so a caller reads again.
+read_row() {
+  line=$(/usr/bin/python3 "$(dirname "$0")/rows.py" | awk -F'\t' '$1 == "/" || $1 ~ /^\/ \[/')
+  hint=${line#*$'\t'}
+  gauge=$(/usr/bin/python3 "$(dirname "$0")/rows.py" --gauges | awk -F'\t' '$2 == "/" || $2 ~ /^\/ \[/')
+  IFS=$'\t' read -r role _ value least most description <<<"$gauge"
+  read -r size avail < <(df -B1 --output=size,avail / | tail -n 1)
+  total_text=$(sed -n 's/.*Total Size: \([^|]*\).*/\1/p' <<<"$hint")
+  free_text=$(sed -n 's/.*Free Size: \([^|]*\).*/\1/p' <<<"$hint")
+  # Per cent used as the gadget rounds it (down), from df's figures; free space may have
+  # moved by a block across a per cent boundary since.
+  percent=$(awk -v s="$size" -v a="$avail" 'BEGIN { printf "%d", (s - a) * 100 / s }')
+  [ -n "$line" ] && [ -n "$gauge" ] && [ "$description" = "$hint" ] &&
+    [ "$total_text" = "$(shown "$size")" ] && agree "$free_text" "$(shown "$avail")" &&
+    [ "$value" -ge $((percent - 1)) ] && [ "$value" -le $((percent + 1)) ]
+}
+poll 10 0.3 read_row || true
+[ -n "$line" ] || fail "no row for /"
+echo "row of /: $hint"
 [ "$total_text" = "$(shown "$size")" ] || fail "total '$total_text', df says $(shown "$size")"
 agree "$free_text" "$(shown "$avail")" || fail "free '$free_text', df says $(shown "$avail")"
-
-gauge=$(/usr/bin/python3 "$(dirname "$0")/rows.py" --gauges | awk -F'\t' '$2 == "/" || $2 ~ /^\/ \[/')
 [ -n "$gauge" ] || fail "no gauge named / (gauges: $(/usr/bin/python3 "$(dirname "$0")/rows.py" --gauges))"
 echo "gauge of /: $gauge"
-IFS=$'\t' read -r role _ value least most description <<<"$gauge"
 [ "$role" = "progress bar" ] || fail "the gauge of / is a '$role'"
 [ "$least $most" = "0 100" ] || fail "the gauge runs from $least to $most"
 [ "$description" = "$hint" ] || fail "the gauge says '$description', the hover text '$hint'"
-# Per cent used as the gadget rounds it (down), from df's figures; free space may have moved
-# by a block across a per cent boundary since.
-read -r size avail < <(df -B1 --output=size,avail / | tail -n 1)
-percent=$(awk -v s="$size" -v a="$avail" 'BEGIN { printf "%d", (s - a) * 100 / s }')
 [ "$value" -ge $((percent - 1)) ] && [ "$value" -le $((percent + 1)) ] ||
   fail "the gauge reads $value%, df says $percent%"
 echo "df agrees ($(shown "$avail") free of $(shown "$size"), $value% used)"
