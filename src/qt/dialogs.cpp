@@ -83,9 +83,9 @@ private:
     }
 
     // The window system's close button and Alt+F4 are held; the program's own closing (an
-    // update notice going on time) is not. Qt hands both to the native side as the window
-    // system's, so only the widget's own close event tells them apart; refused, it leaves
-    // the window open.
+    // update notice going on time) is not. Qt delivers both alike to the native window, as
+    // the window system's; only the close event it then sends the widget tells them apart,
+    // and refused there it leaves the window open.
     bool holdsClose(QObject* receiver, QEvent& event) const {
         if (!receiver->isWidgetType() || !event.spontaneous() || !holds(receiver))
             return false;
@@ -130,7 +130,7 @@ private:
         if (!owner_ || &window == owner_ || !window.isWindow() || window.parentWidget())
             return;
         const Qt::WindowType type = window.windowType();
-        if (type == Qt::Popup || type == Qt::ToolTip || type == Qt::Desktop ||
+        if (type == Qt::Popup || type == Qt::ToolTip ||
             window.windowFlags().testFlag(Qt::WindowStaysOnTopHint))
             return;
         QWindow* native = window.windowHandle();
