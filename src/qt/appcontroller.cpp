@@ -2,6 +2,7 @@
 
 #include "base/log.h"
 #include "qt/application.h"
+#include "qt/dialogs.h"
 #include "qt/gadgetwindow.h"
 #include "qt/traymenu.h"
 #include "qt/updatenotice.h"
@@ -75,6 +76,8 @@ void AppController::setCaption(const std::string& caption) {
 
 GadgetView& AppController::makeGadget() {
     gadget_ = new GadgetWindow;
+    // The program's other windows open above the gadget, also when it stays on top.
+    dialogs::setOwnerWindow(gadget_);
     gadget_->setCommandMenu(tray_->commandMenu());
     gadget_->setTrayIcon(tray_->trayIcon());
     return *gadget_;

@@ -42,9 +42,6 @@ bool isUserInput(const QEvent& event) {
     case QEvent::HoverMove:
     case QEvent::ToolTip:
         return true;
-    // The window system's close button and Alt+F4; the program may still close a window.
-    case QEvent::Close:
-        return event.spontaneous();
     default:
         return false;
     }
@@ -66,6 +63,8 @@ public:
 
 protected:
     bool eventFilter(QObject* receiver, QEvent* event) override {
+        if (event->type() == QEvent::Close)
+            return holdsClose(receiver, *event);
         return isUserInput(*event) && holds(receiver);
     }
 
@@ -81,6 +80,17 @@ private:
             if (held && (held == window || held->windowHandle() == receiver))
                 return true;
         return false;
+    }
+
+    // The window system's close button and Alt+F4 are held; the program's own closing (an
+    // update notice going on time) is not. Qt delivers both alike to the native window, as
+    // the window system's; only the close event it then sends the widget tells them apart,
+    // and refused there it leaves the window open.
+    bool holdsClose(QObject* receiver, QEvent& event) const {
+        if (!receiver->isWidgetType() || !event.spontaneous() || !holds(receiver))
+            return false;
+        event.ignore();
+        return true;
     }
 
     std::vector<QPointer<QWidget>> held_;
@@ -100,6 +110,35 @@ protected:
 
 private:
     QEventLoop& loop_;
+};
+
+// Gives each window of the program that opens without a parent window the owner window as
+// its transient parent, before the window system first sees it.
+class OwnedWindows : public QObject {
+public:
+    void setOwner(QWidget* owner) { owner_ = owner; }
+
+protected:
+    bool eventFilter(QObject* receiver, QEvent* event) override {
+        if (event->type() == QEvent::Show && receiver->isWidgetType())
+            belongToOwner(*static_cast<QWidget*>(receiver));
+        return false;
+    }
+
+private:
+    void belongToOwner(QWidget& window) const {
+        if (!owner_ || &window == owner_ || !window.isWindow() || window.parentWidget())
+            return;
+        const Qt::WindowType type = window.windowType();
+        if (type == Qt::Popup || type == Qt::ToolTip ||
+            window.windowFlags().testFlag(Qt::WindowStaysOnTopHint))
+            return;
+        QWindow* native = window.windowHandle();
+        if (native && !native->transientParent() && owner_->windowHandle())
+            native->setTransientParent(owner_->windowHandle());
+    }
+
+    QPointer<QWidget> owner_;
 };
 
 FontResponder& fontResponder() {
@@ -179,6 +218,17 @@ int runModal(QDialog& dialog) {
     if (dialog.isVisible())
         loop.exec();
     return alive ? dialog.result() : int(QDialog::Rejected);
+}
+
+void setOwnerWindow(QWidget* owner) {
+    // One filter for the application's lifetime, which it goes with.
+    static QPointer<OwnedWindows> owned;
+    if (!owned) {
+        owned = new OwnedWindows;
+        owned->setParent(qApp);
+        qApp->installEventFilter(owned);
+    }
+    owned->setOwner(owner);
 }
 
 void setFontResponder(FontResponder responder) {

@@ -18,6 +18,12 @@ namespace dialogs {
 // those up too.
 int runModal(QDialog& dialog);
 
+// Makes `owner` (the gadget) the window that every other window of the program belongs to,
+// as a Windows form owns the windows it opens: each of them that has no parent window and is
+// not kept on top by itself opens above the owner and stays above it, also while the owner
+// is kept above all other windows. Window managers stack such windows with their owner.
+void setOwnerWindow(QWidget* owner);
+
 struct FontChoice {
     QFont font;
     QColor color;

@@ -39,6 +39,9 @@ void DriveRowsView::clear() {
 
 void DriveRowsView::rebuildRows(const std::vector<RowModel>& rows) {
     clear();
+    // The gadget is a tool window that is seldom the active one; its hover texts must show
+    // on every visit all the same, where Qt shows them only in the active window.
+    window_.setAttribute(Qt::WA_AlwaysShowToolTips);
     // Walked backwards, each new row going on top, so the rows read in list order.
     for (std::size_t i = rows.size(); i-- > 0;) {
         const RowModel& model = rows[i];

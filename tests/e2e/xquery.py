@@ -4,6 +4,7 @@
 #   xquery.py viewable            the number of viewable top-level windows
 #   xquery.py frame <window>      "left right top bottom" of the window manager's frame
 #   xquery.py menu                "x y width height" of the open popup menu, if any
+#   xquery.py tooltip             "x y width height" of the shown tool tip; exits 1 when none is shown
 import sys
 
 from Xlib import X, display
@@ -27,6 +28,18 @@ elif command == "menu":
         if g.width > 64 and g.height > 100:
             print(g.x, g.y, g.width, g.height)
             break
+elif command == "tooltip":
+    # A tool tip is an override-redirect window that says it is one.
+    tooltip = d.intern_atom("_NET_WM_WINDOW_TYPE_TOOLTIP")
+    for w in d.screen().root.query_tree().children:
+        if w.get_attributes().map_state != X.IsViewable:
+            continue
+        kind = w.get_full_property(d.intern_atom("_NET_WM_WINDOW_TYPE"), X.AnyPropertyType)
+        if kind and tooltip in kind.value:
+            g = w.get_geometry()
+            print(g.x, g.y, g.width, g.height)
+            sys.exit(0)
+    sys.exit(1)
 elif command == "frame":
     window = d.create_resource_object("window", int(sys.argv[2], 0))
     extents = window.get_full_property(d.intern_atom("_NET_FRAME_EXTENTS"), X.AnyPropertyType)

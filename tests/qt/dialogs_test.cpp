@@ -119,6 +119,50 @@ private slots:
         QCOMPARE(clicksWhileTheBoxWasOpen, 1);
         QCOMPARE(pressed.count(), 2);
     }
+
+    // Every window of the program that opens without a parent window belongs to the owner
+    // (the gadget), so that window managers keep it above the owner, also an owner kept on
+    // top; a window kept on top by itself, or a menu, does not.
+    void windowsWithoutAParentBelongToTheOwner_data() {
+        QTest::addColumn<int>("flags");
+        QTest::addColumn<bool>("belongs");
+        QTest::newRow("dialog") << int(Qt::Dialog) << true;
+        QTest::newRow("tool window") << int(Qt::Tool) << true;
+        QTest::newRow("kept on top by itself")
+            << int(Qt::Tool | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint) << false;
+        QTest::newRow("menu") << int(Qt::Popup) << false;
+    }
+    void windowsWithoutAParentBelongToTheOwner() {
+        QFETCH(int, flags);
+        QFETCH(bool, belongs);
+        QWidget owner(nullptr, Qt::Tool | Qt::WindowStaysOnTopHint);
+        owner.show();
+        dialogs::setOwnerWindow(&owner);
+        QWidget window(nullptr, Qt::WindowFlags(flags));
+        window.show();
+        QVERIFY(window.windowHandle());
+        QCOMPARE(window.windowHandle()->transientParent() == owner.windowHandle(), belongs);
+        dialogs::setOwnerWindow(nullptr);
+    }
+
+    // A message box without a parent window belongs to the owner too.
+    void aMessageBoxWithoutAParentBelongsToTheOwner() {
+        QWidget owner(nullptr, Qt::Tool | Qt::WindowStaysOnTopHint);
+        owner.show();
+        dialogs::setOwnerWindow(&owner);
+        const QWindow* transientParent = nullptr;
+        QTimer::singleShot(0, [&] {
+            QMessageBox* box = nullptr;
+            if (!QTest::qWaitFor([&] { return (box = shown<QMessageBox>()) != nullptr; }))
+                return;
+            transientParent = box->windowHandle()->transientParent();
+            box->button(QMessageBox::Ok)->click();
+        });
+        messagebox::show({nullptr, "Volumetta", "Unable to write to settings.ini.",
+                          QMessageBox::Critical, QMessageBox::Ok});
+        dialogs::setOwnerWindow(nullptr);
+        QCOMPARE(transientParent, owner.windowHandle());
+    }
 };
 
 VOLUMETTA_WIDGET_TEST_MAIN(DialogsTest)

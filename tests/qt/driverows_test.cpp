@@ -1,6 +1,7 @@
 #include "program.h"
 #include "qt/bargauge.h"
 #include "qt/driverow.h"
+#include "qt/gadgetwindow.h"
 #include "widgettest.h"
 
 #include <QAccessible>
@@ -8,6 +9,7 @@
 #include <QFontMetrics>
 #include <QLabel>
 #include <QSignalSpy>
+#include <QToolTip>
 #include <algorithm>
 #include <set>
 
@@ -75,6 +77,26 @@ private slots:
         QCOMPARE(row(p, 1)->gauge()->progress(), 48);
         QCOMPARE(row(p, 0)->gauge()->progress(), 42);
         QCOMPARE(row(p, 1)->hoverArea()->toolTipDuration(), 60000);
+    }
+
+    // The gadget is seldom the active window; a pointer resting on a gauge shows its hover
+    // text all the same.
+    void theHoverTextShowsWhileAnotherWindowIsActive() {
+        Program p;
+        typicalMachine(p.volumes);
+        p.start();
+        GadgetWindow* gadget = p.controller->gadget();
+        QVERIFY(QTest::qWaitForWindowExposed(gadget));
+        QWidget other;
+        other.setGeometry(gadget->geometry().right() + 20, 0, 50, 50);
+        other.show();
+        other.activateWindow();
+        QTRY_VERIFY(other.isActiveWindow());
+
+        QWidget* area = row(p, 1)->hoverArea();
+        QTest::mouseMove(gadget->windowHandle(), area->mapTo(gadget, area->rect().center()));
+        QTRY_VERIFY(QToolTip::isVisible());
+        QCOMPARE(QToolTip::text(), area->toolTip());
     }
 
     void drivesComingAndGoingRebuildTheRows() {

@@ -3,11 +3,13 @@
 
 #include "fixtures.h"
 #include "qt/colors.h"
+#include "qt/messagebox.h"
 #include "qt/updatenotice.h"
 #include "widgettest.h"
 
 #include <QGuiApplication>
 #include <QLabel>
+#include <QMessageBox>
 #include <QPushButton>
 #include <QScreen>
 #include <QTimer>
@@ -94,6 +96,34 @@ private slots:
         QTRY_VERIFY(!notice->isVisible());
         QCOMPARE(notice->closeCountdown(), std::int64_t{0});
         QVERIFY(shell_.opened.empty());
+    }
+
+    // A message box that opens while the notice grows and stays open past the notice's time
+    // (a feedback's "Success") holds up neither its growing nor its going.
+    void aMessageBoxOpenedMeanwhileHoldsUpNeitherGrowingNorGoing() {
+        const auto notice = make();
+        QTRY_VERIFY(notice->isVisible());
+        bool wholeWithTheBoxOpen = false;
+        bool goneWithTheBoxOpen = false;
+        QTimer::singleShot(0, notice.get(), [&] {
+            QMessageBox* box = nullptr;
+            const auto boxShown = [&] {
+                for (QWidget* w : QApplication::topLevelWidgets())
+                    if ((box = qobject_cast<QMessageBox*>(w)) && box->isVisible())
+                        return true;
+                return false;
+            };
+            if (!QTest::qWaitFor(boxShown))
+                return;
+            wholeWithTheBoxOpen = QTest::qWaitFor([&] { return shown(*notice); });
+            tick(*notice, 11);
+            goneWithTheBoxOpen = QTest::qWaitFor([&] { return !notice->isVisible(); }, 1000);
+            box->button(QMessageBox::Ok)->click();
+        });
+        messagebox::show({nullptr, "Volumetta", "Thank you for your feedback!",
+                          QMessageBox::Information, QMessageBox::Ok});
+        QVERIFY(wholeWithTheBoxOpen);
+        QVERIFY(goneWithTheBoxOpen);
     }
 
     void closedEarlyItStaysClosed() {
