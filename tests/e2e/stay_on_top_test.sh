@@ -73,4 +73,22 @@ open_menu "$program" $((gx + 40)) $((gy + 40))
 xdotool key e # Send Feedback...
 feedback=$(poll 50 0.1 shown_window '^Volumetta feedback$') || fail "no feedback window"
 expect_above "$feedback" "the feedback window"
-echo "PASS [$E2E_DESKTOP]: settings, its question and feedback open above the gadget"
+/usr/bin/python3 "$E2E_HERE/close_window.py" "$feedback"
+poll 50 0.1 no_shown_window '^Volumetta feedback$' || fail "the feedback window stayed"
+
+# The windows belong to the gadget, yet open while it waits closed in the tray.
+/usr/bin/python3 "$E2E_HERE/close_window.py" "$win"
+poll 50 0.1 no_shown_window '^OMBRANE - Volumetta$' || fail "closing did not hide the gadget"
+# Where no notification service shows the "Still Here" reminder, the tray's own balloon lies
+# over the icon for a while, and a click may only take it away: the menu is waited for
+# itself, with a second click when the first one met the balloon.
+menu_open() { [ -n "$(/usr/bin/python3 "$E2E_HERE/xquery.py" menu)" ]; }
+xdotool mousemove "$cx" "$cy" click 3
+if ! poll 20 0.1 menu_open; then
+  xdotool click 3
+  poll 30 0.1 menu_open || fail "the tray menu did not open with the gadget closed"
+fi
+sleep 0.2
+xdotool key Down Down Return # Show Form, Settings...
+poll 50 0.1 shown_window '^Settings$' >/dev/null || fail "no settings window while the gadget is closed"
+echo "PASS [$E2E_DESKTOP]: settings, its question and feedback open above the gadget, and settings with the gadget closed"
