@@ -3,6 +3,9 @@
 #include "base/log.h"
 #include "online/service.h"
 
+#include "platform/httpclient.h"
+
+#include <algorithm>
 #include <exception>
 
 std::string trimText(const std::string& text) {
@@ -36,10 +39,25 @@ std::vector<std::string> feedbackRequestForm(const std::string& appCaption,
     return form;
 }
 
-std::string postFeedback(const std::string& address, const std::vector<std::string>& form,
-                         const platform::HttpClient& http) {
+std::string postFeedback(const ServiceAddress& address, const std::vector<std::string>& form,
+                         const platform::HttpClient& http, bool* keptFromClear) {
+    if (keptFromClear)
+        *keptFromClear = false;
+    // The user's e-mail address never travels where anyone on the way can read it.
+    const bool carriesAddress =
+        std::any_of(form.begin(), form.end(), [](const std::string& line) {
+            return line.starts_with("email=") && line.size() > 6;
+        });
+    ServiceAddress places = address;
+    if (carriesAddress)
+        places.plain.clear();
     try {
-        return postFormWithFallback(address, form, kFeedbackTimeoutMs, http);
+        return postFormWithFallback(places, form, kFeedbackTimeoutMs, http);
+    } catch (const platform::HttpError& e) {
+        if (keptFromClear)
+            *keptFromClear = carriesAddress && e.unreachable() && !address.plain.empty();
+        logging::warning("feedback", std::string("the feedback could not be sent: ") + e.what());
+        return {};
     } catch (const std::exception& e) {
         // The window tells the user only that it failed; the empty answer says so. The error
         // names the addresses tried, never the form.

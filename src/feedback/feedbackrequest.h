@@ -1,5 +1,7 @@
 #pragma once
 
+#include "online/service.h"
+
 #include <string>
 #include <vector>
 
@@ -30,11 +32,12 @@ std::vector<std::string> feedbackRequestForm(const std::string& appCaption,
                                              const std::string& feedbackText,
                                              const std::string& email);
 
-// Posts `form` to "https://" + `address`, and to "http://" + `address` only when that
-// attempt fails, each with the feedback time-out. The answer of the attempt that returned;
-// empty when both failed.
-std::string postFeedback(const std::string& address, const std::vector<std::string>& form,
-                         const platform::HttpClient& http);
+// Posts `form` over HTTPS, and in clear only when the HTTPS host could not be reached at all
+// and the form carries no e-mail address (postFormWithFallback), each with the feedback
+// time-out. The answer of the attempt that returned; empty when none did. `keptFromClear`,
+// when given, tells whether a plain attempt would have been made but for the address.
+std::string postFeedback(const ServiceAddress& address, const std::vector<std::string>& form,
+                         const platform::HttpClient& http, bool* keptFromClear = nullptr);
 
 // The service took the feedback exactly when its answer, its lines joined by CR LF and
 // trimmed, is "OK".

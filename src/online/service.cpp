@@ -73,6 +73,20 @@ std::string serviceHostFrom(const std::string& overrideHost, const std::string& 
     return overrideHost;
 }
 
+std::string serviceHttpHostFrom(const std::string& overrideHost, const std::string& httpsHost) {
+    if (!overrideHost.empty()) {
+        if (!isHostAndPort(overrideHost))
+            throw platform::HttpError("VOLUMETTA_SERVICE_HTTP_HOST must be a host with an "
+                                      "optional port, not \"" +
+                                      overrideHost + "\"");
+        return overrideHost;
+    }
+    // The HTTPS host's port is HTTPS's own; plain HTTP takes its scheme's default there.
+    const std::size_t hostEnd =
+        httpsHost.starts_with('[') ? httpsHost.find(']') + 1 : httpsHost.find(':');
+    return httpsHost.substr(0, hostEnd);
+}
+
 const std::string& serviceHost() {
     static const std::string host = [] {
         const char* env = std::getenv("VOLUMETTA_SERVICE_HOST");
@@ -81,12 +95,20 @@ const std::string& serviceHost() {
     return host;
 }
 
-std::string checkServiceAddress() {
-    return serviceHost() + "/php/check2.php";
+const std::string& serviceHttpHost() {
+    static const std::string host = [] {
+        const char* env = std::getenv("VOLUMETTA_SERVICE_HTTP_HOST");
+        return serviceHttpHostFrom(env ? env : "", serviceHost());
+    }();
+    return host;
 }
 
-std::string feedbackServiceAddress() {
-    return serviceHost() + "/php/feedback.php";
+ServiceAddress checkServiceAddress() {
+    return {serviceHost() + kCheckPath, serviceHttpHost() + kCheckPath};
+}
+
+ServiceAddress feedbackServiceAddress() {
+    return {serviceHost() + kFeedbackPath, serviceHttpHost() + kFeedbackPath};
 }
 
 std::string encodeForm(const std::vector<std::string>& form) {
@@ -126,13 +148,24 @@ std::string postForm(const std::string& url, const std::vector<std::string>& for
     return answer.text;
 }
 
-std::string postFormWithFallback(const std::string& address, const std::vector<std::string>& form,
-                                 int timeoutMs, const platform::HttpClient& http) {
+std::string postFormWithFallback(const ServiceAddress& address,
+                                 const std::vector<std::string>& form, int timeoutMs,
+                                 const platform::HttpClient& http, bool* overPlainHttp) {
+    if (overPlainHttp)
+        *overPlainHttp = false;
     try {
-        return postForm("https://" + address, form, timeoutMs, http);
-    } catch (const std::exception& https) {
+        return postForm("https://" + address.https, form, timeoutMs, http);
+    } catch (const platform::HttpError& https) {
+        // Only a host that could not be reached at all is asked again in clear. After a
+        // failed handshake or certificate someone may stand in between, who must not get
+        // the request in clear nor give the answer.
+        if (!https.unreachable() || address.plain.empty())
+            throw;
         try {
-            return postForm("http://" + address, form, timeoutMs, http);
+            std::string answer = postForm("http://" + address.plain, form, timeoutMs, http);
+            if (overPlainHttp)
+                *overPlainHttp = true;
+            return answer;
         } catch (const std::exception& plain) {
             throw platform::HttpError(std::string(https.what()) + "\n" + plain.what());
         }

@@ -13,6 +13,7 @@
 #include <iterator>
 #include <stdexcept>
 #include <string>
+#include <string_view>
 #include <thread>
 #include <vector>
 
@@ -215,6 +216,33 @@ bool versionIsWholeNumber(const std::string& version) {
     return true;
 }
 
+bool onHost(const std::string& url, const std::string& address) {
+    const auto hostName = [](std::string_view hostAndPort) {
+        if (hostAndPort.starts_with('['))
+            return hostAndPort.substr(0, hostAndPort.find(']') + 1);
+        return hostAndPort.substr(0, hostAndPort.find(':'));
+    };
+    std::size_t schemeEnd = 0;
+    if (startsWithNoCase(url, "https://"))
+        schemeEnd = 8;
+    else if (startsWithNoCase(url, "http://"))
+        schemeEnd = 7;
+    else
+        return false;
+    const std::size_t authorityEnd = std::min(url.find_first_of("/?#\\", schemeEnd), url.size());
+    const std::string_view authority = std::string_view(url).substr(schemeEnd, authorityEnd - schemeEnd);
+    // Whatever stands before an "@" is not the host the address leads to.
+    if (authority.find('@') != std::string_view::npos)
+        return false;
+    const std::string_view wanted = hostName(std::string_view(address).substr(0, address.find('/')));
+    const std::string_view given = hostName(authority);
+    return !wanted.empty() && given.size() == wanted.size() &&
+           std::equal(given.begin(), given.end(), wanted.begin(), [](char a, char b) {
+               return std::tolower(static_cast<unsigned char>(a)) ==
+                      std::tolower(static_cast<unsigned char>(b));
+           });
+}
+
 std::string homePageAddress(const std::string& host) {
     return "http://" + host + "/";
 }
@@ -359,7 +387,7 @@ void UpdateCheck::askService(const std::string& machineGuid, const std::string& 
     writeState(kLastUpdateCheckCountKey, std::to_string(dayCount));
 
     try {
-        if (setup_.serviceAddress.empty())
+        if (setup_.serviceAddress.https.empty())
             throw platform::HttpError("the service's address is not known");
         std::vector<std::string> form{"cmd=check"};
         for (std::string& field :
@@ -368,19 +396,25 @@ void UpdateCheck::askService(const std::string& machineGuid, const std::string& 
         form.push_back("howmany=" + std::to_string(howMany));
 
         std::string answer;
+        bool overPlainHttp = false;
         try {
-            answer =
-                postForm("https://" + setup_.serviceAddress, form, kCheckTimeoutMs, services_.http);
-        } catch (const std::exception&) {
+            answer = postForm("https://" + setup_.serviceAddress.https, form, kCheckTimeoutMs,
+                              services_.http);
+        } catch (const platform::HttpError& https) {
             logCaught("the request over https");
             failed_ = true;
-            try {
-                answer = postForm("http://" + setup_.serviceAddress, form, kCheckTimeoutMs,
-                                  services_.http);
-                failed_ = false;
-            } catch (const std::exception&) {
-                logCaught("the request over plain http");
-                answer.clear();
+            // In clear only when HTTPS found no one at all: after a failed handshake or
+            // certificate someone may stand in between, who must not give the answer.
+            if (https.unreachable() && !setup_.serviceAddress.plain.empty()) {
+                try {
+                    answer = postForm("http://" + setup_.serviceAddress.plain, form,
+                                      kCheckTimeoutMs, services_.http);
+                    failed_ = false;
+                    overPlainHttp = true;
+                } catch (const std::exception&) {
+                    logCaught("the request over plain http");
+                    answer.clear();
+                }
             }
         }
 
@@ -400,6 +434,10 @@ void UpdateCheck::askService(const std::string& machineGuid, const std::string& 
         result.serverVersion = tagValue(lines[0], "version");
         writeState(kCurrentVersionKey, result.serverVersion);
         result.downloadUrl = tagValue(lines[1], "url");
+        // An answer in clear may have been written by anyone on the way: it may send the
+        // user to the maker's own host only.
+        if (overPlainHttp && !onHost(result.downloadUrl, setup_.serviceAddress.plain))
+            result.downloadUrl.clear();
         writeState(kCurrentUrlKey, scrambleText(result.downloadUrl));
 
         // Any difference counts, not only a newer version: the service names the one to use.

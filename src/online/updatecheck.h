@@ -1,5 +1,6 @@
 #pragma once
 
+#include "online/service.h"
 #include "platform/clock.h"
 #include "platform/locale.h"
 #include "settings/settingsfile.h"
@@ -33,6 +34,10 @@ std::string formatDate(const platform::LocalDate& date, const platform::DateForm
 // decimal digits, optionally after spaces and a sign.
 bool versionIsWholeNumber(const std::string& version);
 
+// Whether `url` (http or https) leads to the host of `address` (host, optional port and
+// path, as ServiceAddress has them), whatever the port.
+bool onHost(const std::string& url, const std::string& address);
+
 // The maker's home page: the plain-HTTP address of the root of `host`.
 std::string homePageAddress(const std::string& host);
 
@@ -55,8 +60,9 @@ struct CheckSetup {
     std::string appVersion;
     // platform::StateStore::location(); empty keeps no state.
     std::string stateFile;
-    // Host, port and path without a scheme (checkServiceAddress()); empty fails the request.
-    std::string serviceAddress;
+    // Hosts, ports and path without a scheme (checkServiceAddress()); no HTTPS address fails
+    // the request, no plain one has no fall-back.
+    ServiceAddress serviceAddress;
     // The user's short date format as read at start.
     platform::DateFormat shortDate;
 };

@@ -14,6 +14,16 @@ namespace platform {
 class HttpError : public std::runtime_error {
 public:
     using std::runtime_error::runtime_error;
+
+    // The host was not reached at all: its name did not resolve, or no connection was made
+    // (refused, unreachable, or none within the connect time-out). Nothing of the request
+    // was sent. A failure after connecting (TLS, certificate, the answer) is not this.
+    struct Unreachable {};
+    HttpError(Unreachable, const std::string& what) : std::runtime_error(what), unreachable_(true) {}
+    bool unreachable() const { return unreachable_; }
+
+private:
+    bool unreachable_ = false;
 };
 
 struct HttpPost {

@@ -159,9 +159,18 @@ fetchwire::Reply post(const HttpPost& request, const std::string& caFile) {
     if (received.tooLarge || result == CURLE_FILESIZE_EXCEEDED)
         throw HttpError("The answer from " + request.url + " is larger than " +
                         std::to_string(kMaxAnswerBytes / 1024) + " KiB.");
-    if (result != CURLE_OK)
-        throw HttpError("The request to " + request.url +
-                        " failed: " + (errorText[0] ? errorText : curl_easy_strerror(result)));
+    if (result != CURLE_OK) {
+        const std::string message = "The request to " + request.url + " failed: " +
+                                    (errorText[0] ? errorText : curl_easy_strerror(result));
+        curl_off_t connectedUs = 0;
+        curl_easy_getinfo(c, CURLINFO_CONNECT_TIME_T, &connectedUs);
+        const bool neverConnected = result == CURLE_COULDNT_RESOLVE_HOST ||
+                                    result == CURLE_COULDNT_CONNECT ||
+                                    (result == CURLE_OPERATION_TIMEDOUT && connectedUs == 0);
+        if (neverConnected)
+            throw HttpError(HttpError::Unreachable{}, message);
+        throw HttpError(message);
+    }
 
     long status = 0;
     curl_easy_getinfo(c, CURLINFO_RESPONSE_CODE, &status);

@@ -43,6 +43,9 @@ int main() {
             reply =
                 failure(std::string("the request helper got an unreadable request: ") + e.what());
             status = 2;
+        } catch (const platform::HttpError& e) {
+            reply = failure(e.what());
+            reply.unreachable = e.unreachable();
         } catch (const std::exception& e) {
             reply = failure(e.what());
         }

@@ -125,7 +125,7 @@ std::string encodeReply(const Reply& reply) {
         put(out, reply.contentType);
         put(out, reply.body);
     } else {
-        put(out, "failure");
+        put(out, reply.unreachable ? "unreachable" : "failure");
         put(out, reply.message);
     }
     return out;
@@ -141,7 +141,8 @@ Reply decodeReply(std::string_view wire) {
         reply.status = static_cast<int>(in.number("status", 0, 999));
         reply.contentType = in.field("content type");
         reply.body = in.field("body");
-    } else if (kind == "failure") {
+    } else if (kind == "failure" || kind == "unreachable") {
+        reply.unreachable = kind == "unreachable";
         reply.message = in.field("message");
         if (reply.message.empty())
             throw std::invalid_argument("a failure without a reason");

@@ -18,8 +18,10 @@ struct Request {
 };
 
 struct Reply {
-    // False: `message` says why the request failed, in words fit for the user.
+    // False: `message` says why the request failed, in words fit for the user, and
+    // `unreachable` whether the host was not reached at all (platform::HttpError's sense).
     bool answered = false;
+    bool unreachable = false;
     int status = 0;
     std::string contentType;
     std::string body;

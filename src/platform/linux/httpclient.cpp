@@ -106,6 +106,8 @@ public:
             throw HttpError("The request to " + request.url + " failed: the request helper " +
                             describe(status) + " without a readable reply (" + e.what() + ").");
         }
+        if (!reply.answered && reply.unreachable)
+            throw HttpError(HttpError::Unreachable{}, reply.message);
         if (!reply.answered)
             throw HttpError(reply.message);
 

@@ -254,7 +254,7 @@ private:
         const auto bodySize = static_cast<DWORD>(request.body.size());
         if (!WinHttpSendRequest(r.get(), headerText.c_str(), static_cast<DWORD>(-1),
                                 WINHTTP_NO_REQUEST_DATA, 0, bodySize, 0))
-            throw failure(request);
+            throw failure(request, true);
         if (ownAuthorities)
             checkServer(*authorities, r.get(), host, request);
         DWORD sent = 0;
@@ -329,8 +329,15 @@ private:
                             n);
         return text;
     }
-    static HttpError failure(const HttpPost& request) {
-        return HttpError("The request to " + request.url + " failed: " + lastErrorText());
+    // `connecting`: the call that failed is the one that reaches the host, so a name that
+    // does not resolve, a refused connection or a time-out there means it was not reached.
+    static HttpError failure(const HttpPost& request, bool connecting = false) {
+        const DWORD code = GetLastError();
+        const std::string message = "The request to " + request.url + " failed: " + lastErrorText();
+        if (connecting && (code == ERROR_WINHTTP_NAME_NOT_RESOLVED ||
+                           code == ERROR_WINHTTP_CANNOT_CONNECT || code == ERROR_WINHTTP_TIMEOUT))
+            return HttpError(HttpError::Unreachable{}, message);
+        return HttpError(message);
     }
 
     std::shared_ptr<const trust::Authorities> authorities_;
