@@ -24,20 +24,31 @@ void Gadget::settled(const ScreenBox& outer) {
 void Gadget::moved(int left, int top) {
     if (!storing_ || !settings_ || settling_ || storedPlace_ == std::pair{left, top})
         return;
-    settings_->write(setting::left, left);
-    settings_->write(setting::top, top);
+    if (!settings_->writeOrTell(setting::left, left, view_) ||
+        !settings_->writeOrTell(setting::top, top, view_))
+        return;
     storedPlace_ = {left, top};
 }
 
 void Gadget::resized(int width, int height) {
     if (!storing_ || !settings_ || settling_ || storedSize_ == std::pair{width, height})
         return;
-    settings_->write(setting::height, height);
-    settings_->write(setting::width, width);
+    if (!settings_->writeOrTell(setting::height, height, view_) ||
+        !settings_->writeOrTell(setting::width, width, view_))
+        return;
     storedSize_ = {width, height};
 }
 
+void Gadget::programEnding() {
+    storing_ = false;
+    ending_ = true;
+}
+
 void Gadget::closed() {
+    // The program closes its windows as it ends; the reminder that it goes on in the tray
+    // would come from a program that is gone.
+    if (ending_)
+        return;
     // Without a notification area a hidden window could never be brought back, so closing
     // it ends the program instead.
     if (!view_.hasTray()) {

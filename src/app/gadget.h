@@ -36,7 +36,9 @@ public:
     void settlingStarted() { settling_ = true; }
     void settled(const ScreenBox& outer);
     bool isSettling() const { return settling_; }
-    // Each throws SettingsWriteError when the file cannot be written.
+    // A place or size that cannot be stored is told through the view once (see
+    // Settings::writeOrTell); the window stays where the user put it, and a later move tries
+    // again.
     void moved(int left, int top);
     void resized(int width, int height);
     void closed();
@@ -57,7 +59,8 @@ public:
     const platform::Volumes& volumes() const override { return volumes_; }
     VolumeChoice volumeChoice() const override { return volumeChoice_; }
     void setVolumeChoice(const VolumeChoice& choice) override;
-    void stopStoringPlacement() override { storing_ = false; }
+    // GadgetLook and GadgetControl: nothing is stored and closing says nothing from now on.
+    void programEnding() override;
 
     // Start-up's pieces of the look, each shown at once.
     void setFont(const FontSpec& font);
@@ -93,6 +96,7 @@ private:
 
     bool storing_ = false;
     bool settling_ = false;
+    bool ending_ = false;
     // What the file holds as far as the gadget knows, so that an event that changes nothing
     // writes nothing.
     std::optional<std::pair<int, int>> storedPlace_;

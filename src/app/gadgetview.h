@@ -8,8 +8,9 @@
 
 // The gadget window as the core sees it. The face draws it, settles it where the window
 // manager lets it (frame, timers and quirks are the face's), and tells the core what the
-// user does: Gadget's settlingStarted, settled, moved, resized, closed and menuAsked.
-class GadgetView {
+// user does: Gadget's settlingStarted, settled, moved, resized, closed and menuAsked. A move or
+// size that cannot be stored is told through showWriteFailure, above the gadget window.
+class GadgetView : public WriteFailureView {
 public:
     virtual ~GadgetView() = default;
 

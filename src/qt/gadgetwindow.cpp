@@ -167,6 +167,12 @@ void GadgetWindow::endProgram() {
         runningApplication()->terminate();
 }
 
+void GadgetWindow::showWriteFailure(const std::string& message) {
+    // Above the gadget, and the drag that could not be stored goes on.
+    if (runningApplication())
+        runningApplication()->reportAside(message, this);
+}
+
 void GadgetWindow::alignTop(QWidget* row) {
     topRows_.insert(topRows_.begin(), row);
     connect(row, &QObject::destroyed, this, [this, row] {

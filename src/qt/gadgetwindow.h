@@ -78,6 +78,7 @@ public:
     void showBalloon(const std::string& title, const std::string& text) override;
     void openMenu() override;
     void endProgram() override;
+    void showWriteFailure(const std::string& message) override;
 
     const DragRule& drag() const { return dragger_->rule(); }
 

@@ -203,6 +203,12 @@ void SettingsWindow::processPendingEvents() {
     QCoreApplication::processEvents();
 }
 
+void SettingsWindow::showWriteFailure(const std::string& message) {
+    // Above this window, where the change was made; the typing goes on.
+    if (runningApplication())
+        runningApplication()->reportAside(message, this);
+}
+
 void SettingsWindow::endProgram() {
     if (runningApplication())
         runningApplication()->terminate();

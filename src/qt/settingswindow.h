@@ -67,6 +67,7 @@ private:
     void openVolumeList() override;
     void processPendingEvents() override;
     void endProgram() override;
+    void showWriteFailure(const std::string& message) override;
 
     QPushButton* fontButton_ = nullptr;
     QPushButton* backgroundColorButton_ = nullptr;

@@ -71,6 +71,9 @@ struct GadgetWindow : public GadgetView {
     }
     void openMenu() override { log.add("menu"); }
     void endProgram() override { log.add("end"); }
+    void showWriteFailure(const std::string& message) override {
+        log.add("write failure " + message);
+    }
 };
 
 // The rows as the core last showed them, logging each build ("rows rebuild") and each row it

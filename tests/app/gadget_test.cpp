@@ -6,6 +6,8 @@
 #include "platform/profilestore.h"
 #include "settings/settings.h"
 
+#include <algorithm>
+#include <filesystem>
 #include <fstream>
 #include <gtest/gtest.h>
 
@@ -65,23 +67,37 @@ TEST_F(GadgetTest, MovesAndSizesAreStoredOnlyWhileStoringAndNotSettling) {
     EXPECT_EQ(stored("Left"), "50");
     gadget.settled({50, -60, 320, 100});
 
-    gadget.stopStoringPlacement();
+    gadget.programEnding();
     gadget.moved(0, 0);
     gadget.resized(400, 400);
     EXPECT_EQ(stored("Left"), "50");
     EXPECT_EQ(stored("Width"), "320");
 }
 
-TEST_F(GadgetTest, AFailedWriteThrowsAndIsTriedAgainAtTheNextMove) {
-    SettingsFile missing(dir.path() + "/missing/settings.ini", platform::profileStore());
+TEST_F(GadgetTest, AnUnwritableFolderIsToldOnceInALongDragAndAgainAfterAWriteWorked) {
+    const std::string folder = dir.path() + "/missing";
+    SettingsFile missing(folder + "/settings.ini", platform::profileStore());
     Settings unwritable(missing);
     gadget.setSettings(&unwritable);
     gadget.startStoringPlacement();
-    EXPECT_THROW(gadget.moved(10, 20), SettingsWriteError);
-    EXPECT_THROW(gadget.moved(10, 20), SettingsWriteError);
-    gadget.setSettings(&settings);
-    gadget.moved(10, 20);
-    EXPECT_EQ(stored("Left"), "10");
+    const std::string told = "write failure Unable to write to " + folder + "/settings.ini";
+    const auto toldTimes = [&] { return std::count(log.lines.begin(), log.lines.end(), told); };
+
+    for (int step = 1; step <= 50; ++step)
+        gadget.moved(10 + step, 20 + step);
+    gadget.resized(300, 250);
+    EXPECT_EQ(toldTimes(), 1);
+
+    // Once the folder is there the move that could not be stored is stored, and a failure
+    // after that is told again.
+    std::filesystem::create_directory(folder);
+    gadget.moved(60, 70);
+    EXPECT_EQ(platform::profileStore().readString(missing.fileName(), "Settings", "Left", ""),
+              "60");
+    std::filesystem::remove_all(folder);
+    gadget.moved(61, 71);
+    gadget.moved(62, 72);
+    EXPECT_EQ(toldTimes(), 2);
 }
 
 TEST_F(GadgetTest, ClosingRemindsOfTheTrayOrEndsWithoutOne) {
@@ -92,6 +108,16 @@ TEST_F(GadgetTest, ClosingRemindsOfTheTrayOrEndsWithoutOne) {
     window.tray = false;
     gadget.closed();
     EXPECT_EQ(log.lines.back(), "end");
+}
+
+TEST_F(GadgetTest, ClosingAsTheProgramEndsSaysNothing) {
+    gadget.setCaption("OMBRANE - Volumetta");
+    gadget.programEnding();
+    const std::size_t before = log.lines.size();
+    gadget.closed();
+    window.tray = false;
+    gadget.closed();
+    EXPECT_EQ(log.lines.size(), before) << log.lines.back();
 }
 
 TEST_F(GadgetTest, ARightPressOpensTheMenu) {

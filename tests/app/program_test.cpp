@@ -1,5 +1,6 @@
 // The program's start-up, its tick and the update check's outcomes, through a fake face.
 
+#include "../settings/settingsfakes.h"
 #include "app/program.h"
 #include "fakeface.h"
 #include "fixtures.h"
@@ -11,6 +12,7 @@
 #include "platform/statestore.h"
 #include "platform/systemerror.h"
 #include "platform/systeminfo.h"
+#include "settings/settingseditor.h"
 #include "settings/settingvalues.h"
 
 #include <algorithm>
@@ -169,6 +171,52 @@ TEST_F(ProgramTest, AStartUpErrorLeavesWhatWasMadeAndTheProgramRunsOn) {
     program->tick();
     EXPECT_TRUE(program->rows().driveList().empty());
     EXPECT_TRUE(face.rows.shown.empty());
+}
+
+// The settings window as "Reset to Defaults..." meets it: Yes, and the end of the program
+// closes the gadget window, as the face's end does.
+struct ResetConfirmed : public SettingsView {
+    explicit ResetConfirmed(Gadget& closing) : gadget(closing) {}
+    Gadget& gadget;
+    std::optional<std::uint32_t> askColor(std::uint32_t) override { return std::nullopt; }
+    std::optional<TextLook> askFont(const TextLook&) override { return std::nullopt; }
+    bool askYesNo(const std::string&, const std::string&) override { return true; }
+    void showTransparencyPosition(int) override {}
+    void showWarningLimits(int, int) override {}
+    void showAutostart(bool) override {}
+    void openVolumeList() override {}
+    void processPendingEvents() override {}
+    void endProgram() override { gadget.closed(); }
+    void showWriteFailure(const std::string&) override {}
+};
+
+TEST_F(ProgramTest, TheGadgetWindowClosingAsTheProgramEndsSaysNothing) {
+    const std::string reminder = "balloon Still Here / OMBRANE - Volumetta";
+    {
+        start();
+        // The user's closing: the program goes on in the tray, and says so.
+        program->gadget()->closed();
+        ASSERT_TRUE(face.log.has(reminder));
+        face.log.lines.clear();
+        program->tray().exitProgram();
+        ASSERT_TRUE(face.log.has("exit"));
+        // The face closes its windows on its way out.
+        program->gadget()->closed();
+        EXPECT_FALSE(face.log.has(reminder)) << "Exit";
+        EXPECT_FALSE(face.log.has("end")) << "Exit";
+    }
+    program.reset();
+    face.log.lines.clear();
+    {
+        start();
+        AutostartRecord autostart;
+        ResetConfirmed view(*program->gadget());
+        SettingsEditor editor(*program->gadget(), *program->settings(), files, shell, autostart,
+                              view);
+        editor.resetToDefaults();
+        ASSERT_FALSE(shell.started.empty()) << "the reset did not restart the program";
+        EXPECT_FALSE(face.log.has(reminder)) << "Reset to Defaults";
+    }
 }
 
 // The limits follow the file's integer rules: a malformed number is off, hexadecimal counts.

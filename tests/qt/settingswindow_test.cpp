@@ -304,11 +304,18 @@ private slots:
         ColorAnswer green(QColor(0, 255, 0));
         // A real click, so the error travels the way a user's does.
         QTest::mouseClick(window->backgroundColorButton(), Qt::LeftButton);
+        // Typed on in the same window: the field and the gadget keep every digit.
+        window->warnPercentBox()->setFocus();
+        window->warnPercentBox()->selectAll();
+        QTest::keyClicks(window->warnPercentBox(), "95");
         ::chmod(program_->dir.path().toLocal8Bit().constData(), 0755);
         QCOMPARE(boxes.shown.size(), std::size_t{1});
         QCOMPARE(boxes.shown[0].text,
                  QString("Unable to write to %1.").arg(program_->settingsPath()));
+        QCOMPARE(boxes.shown[0].parent, static_cast<QWidget*>(window.get()));
         QCOMPARE(program_->gadget().color(), 0x00FF00u);
+        QCOMPARE(window->warnPercentBox()->value(), 95);
+        QCOMPARE(program_->look().warnings().percentUsed, 95);
     }
 
     void resetAnsweredNoLeavesEverything() {
