@@ -164,6 +164,10 @@ private:
 } // namespace
 
 int runModal(QDialog& dialog) {
+    // The window the dialog was opened from gets the keyboard back when it closes, as the
+    // owner of a modal dialog does: the window manager, left to itself, may hand it to any
+    // other window of the program (or to none).
+    const QPointer<QWidget> opener = QApplication::activeWindow();
     const InputHold hold(&dialog);
     dialog.setWindowModality(Qt::NonModal);
     QEventLoop loop;
@@ -178,6 +182,8 @@ int runModal(QDialog& dialog) {
     dialog.activateWindow();
     if (dialog.isVisible())
         loop.exec();
+    if (opener && opener->isVisible() && opener != QApplication::activeWindow())
+        opener->activateWindow();
     return alive ? dialog.result() : int(QDialog::Rejected);
 }
 

@@ -138,6 +138,46 @@ private slots:
         QCOMPARE(rows(), (std::vector<std::string>{"/", "/mnt/m2", "/snap/core/1"}));
     }
 
+    // Tab goes round the list and Close; Escape closes from either; Enter presses the focused
+    // button, and in the list the default one, Close; Space ticks.
+    void theKeyboardAlone_data() {
+        QTest::addColumn<QString>("control");
+        QTest::addColumn<int>("key");
+        QTest::addColumn<bool>("closes");
+        QTest::newRow("Escape in the list") << "mountList" << int(Qt::Key_Escape) << true;
+        QTest::newRow("Escape on Close") << "closeButton" << int(Qt::Key_Escape) << true;
+        QTest::newRow("Enter on Close") << "closeButton" << int(Qt::Key_Return) << true;
+        QTest::newRow("Enter in the list") << "mountList" << int(Qt::Key_Return) << true;
+        QTest::newRow("keypad Enter in the list") << "mountList" << int(Qt::Key_Enter) << true;
+        QTest::newRow("Space in the list") << "mountList" << int(Qt::Key_Space) << false;
+        QTest::newRow("Tab in the list") << "mountList" << int(Qt::Key_Tab) << false;
+    }
+    void theKeyboardAlone() {
+        QFETCH(QString, control);
+        QFETCH(int, key);
+        QFETCH(bool, closes);
+        start();
+        SettingsWindow window(program_->look(), program_->settings(), program_->identity(),
+                              program_->files, program_->shell);
+        window.show();
+        VolumeList* list = openList(window);
+        QVERIFY(QTest::qWaitForWindowExposed(list));
+        auto* target = list->findChild<QWidget*>(control);
+        QVERIFY(target);
+        target->setFocus();
+        QTest::keyClick(target, Qt::Key(key),
+                        key == Qt::Key_Enter ? Qt::KeypadModifier : Qt::NoModifier);
+        QCOMPARE(list->isVisible(), !closes);
+        QVERIFY(window.isVisible());
+        // Only Space ticks: the first mount, "/", is cleared.
+        QCOMPARE(ticked(list->mountList(), 0), key != Qt::Key_Space);
+        if (key == Qt::Key_Tab) {
+            QCOMPARE(list->focusWidget(), list->closeButton());
+            QTest::keyClick(list->closeButton(), Qt::Key_Tab);
+            QCOMPARE(list->focusWidget(), list->mountList());
+        }
+    }
+
     void aChosenVolumeThatIsNotMountedHasNoRow() {
         program_->writeSettings(
             "[Volumes]\nShow1=/media/gone\nHide1=/mnt/m2\nHide2=/media/also%20gone\n");
