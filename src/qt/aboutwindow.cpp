@@ -46,16 +46,14 @@ QPixmap renderPicture(const char* path, QSize size) {
 // only those are shown from the surface at the next paint.
 class CanvasSurface final : public RainSurface {
 public:
-    CanvasSurface(QImage& canvas, std::vector<QRect>& drawn) : painter_(&canvas), drawn_(drawn) {
-        // Crisp letters in exactly the rain's colours, no blended edges.
-        QFont font = pixelFont("Tahoma", LetterRain::kCharHeight);
-        font.setStyleStrategy(QFont::NoAntialias);
-        painter_.setFont(font);
+    CanvasSurface(QImage& canvas, const LetterRain& rain, std::vector<QRect>& drawn)
+        : painter_(&canvas), cellWidth_(rain.cellWidth()), cellHeight_(rain.cellHeight()),
+          drawn_(drawn) {
+        painter_.setFont(rainFont(rain));
     }
 
     void eraseCell(int column, int row) override {
-        const QRect cell(column * LetterRain::kCharWidth, row * LetterRain::kCharHeight,
-                         LetterRain::kCharWidth, LetterRain::kCharHeight);
+        const QRect cell(column * cellWidth_, row * cellHeight_, cellWidth_, cellHeight_);
         painter_.fillRect(cell, Qt::black);
         drawn_.push_back(cell);
     }
@@ -63,8 +61,8 @@ public:
     void drawLetter(int column, int row, char letter, RainColor color) override {
         const QString text(QChar::fromLatin1(letter));
         // Opaque text: the letter's own width on the black brush, as plain text output has it.
-        const QRect cell(column * LetterRain::kCharWidth, row * LetterRain::kCharHeight,
-                         painter_.fontMetrics().horizontalAdvance(text), LetterRain::kCharHeight);
+        const QRect cell(column * cellWidth_, row * cellHeight_,
+                         painter_.fontMetrics().horizontalAdvance(text), cellHeight_);
         painter_.fillRect(cell, Qt::black);
         painter_.setPen(QColor(color.red, color.green, color.blue));
         painter_.drawText(cell, Qt::AlignLeft | Qt::AlignTop | Qt::TextDontClip, text);
@@ -73,6 +71,8 @@ public:
 
 private:
     QPainter painter_;
+    int cellWidth_;
+    int cellHeight_;
     std::vector<QRect>& drawn_;
 };
 
@@ -102,6 +102,13 @@ LastPopup& lastPopup() {
 }
 
 } // namespace
+
+QFont rainFont(const LetterRain& rain) {
+    // Crisp letters in exactly the rain's colours, no blended edges; as high as a cell.
+    QFont font = pixelFont("Tahoma", rain.cellHeight());
+    font.setStyleStrategy(QFont::NoAntialias);
+    return font;
+}
 
 void setPopupTickSource(TickSource source) {
     popupTicks() = std::move(source);
@@ -253,7 +260,7 @@ AboutWindow::AboutWindow(const ProgramIdentity& identity, const platform::Shell&
     connect(okButton_, &QPushButton::clicked, this, &AboutWindow::dismiss);
     connect(infoButton_, &QPushButton::clicked, this, &AboutWindow::openInfoMenu);
 
-    logic_.open(frameGeometry().width(), frameGeometry().height());
+    logic_.open(frameGeometry().width(), frameGeometry().height(), screenDpi(this));
     icon_->setPixmap(QIcon(kIconPicture).pixmap(scaleDimension(32)));
     renderPictures();
     hiddenPanel_->move((width() - hiddenPanel_->width()) / 2,
@@ -311,6 +318,7 @@ void AboutWindow::renderPictures() {
 
 void AboutWindow::followScreenDpi() {
     renderPictures();
+    logic_.dpiChanged(screenDpi(this));
 }
 
 void AboutWindow::fitRainToFrame(QSize outer) {
@@ -342,7 +350,7 @@ void AboutWindow::clearRain() {
 void AboutWindow::stepRain() {
     std::vector<QRect> drawn;
     {
-        CanvasSurface surface(outCanvas_, drawn);
+        CanvasSurface surface(outCanvas_, logic_.rain(), drawn);
         logic_.rain().step(surface);
     }
     if (drawn.empty())

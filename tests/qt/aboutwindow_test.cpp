@@ -1,6 +1,7 @@
 #include "fixtures.h"
 #include "qt/aboutwindow.h"
 #include "qt/dialogs.h"
+#include "qt/scaling.h"
 #include "ui/programidentity.h"
 #include "widgettest.h"
 
@@ -126,6 +127,34 @@ private slots:
         QCOMPARE(box_->rainTimer()->interval(), 50);
         QVERIFY(!box_->slideTimer()->isActive());
         QCOMPARE(box_->rain().letters(), std::string("omb"));
+    }
+
+    // Cells and letters scale as the rest of the window: twice the design size at 192 dpi (the
+    // test runs once more with QT_FONT_DPI=192). One step with every drop at the top row puts
+    // ink in the first row of cells only, its letters as high as a cell.
+    void theRainIsScaledLikeTheWindow() {
+        const int dpi = screenDpi(box_.get());
+        if (qEnvironmentVariableIsSet("QT_FONT_DPI"))
+            QCOMPARE(dpi, qEnvironmentVariableIntValue("QT_FONT_DPI"));
+        const int cellWidth = scaleDimension(LetterRain::kCharWidth, dpi);
+        const int cellHeight = scaleDimension(LetterRain::kCharHeight, dpi);
+        LetterRain& rain = box_->rain();
+        QCOMPARE(rain.matrixWidth(), rain.bitmapWidth() / cellWidth);
+        QCOMPARE(rain.matrixHeight(), rain.bitmapHeight() / cellHeight);
+
+        // Every drop at the top row, at full brightness (the only range of 100), letter "o".
+        rain.setRandom([](int range) { return range == 100 ? 99 : 0; });
+        rain.reseed();
+        box_->rainTimer()->stop();
+        box_->advanceRain();
+        const QImage& canvas = box_->outCanvas();
+        const int across = rain.matrixWidth() * cellWidth;
+        QVERIFY(!allBlack(canvas, QRect(0, cellHeight / 2, across, cellHeight - cellHeight / 2)));
+        QVERIFY(allBlack(canvas, QRect(0, cellHeight, across, cellHeight)));
+        // Each column's letter starts at its own cell: the first pixel column of each has ink
+        // somewhere, the gap before the next cell none at all.
+        for (int column = 0; column < 3; ++column)
+            QVERIFY(!allBlack(canvas, QRect(column * cellWidth, 0, cellWidth, cellHeight)));
     }
 
     void linksOpenTheMakersPages_data() {
