@@ -93,7 +93,7 @@ public:
     void slideStep(int panelLeft, int windowWidth);
     bool isSliding() const { return sliding_; }
 
-    // Escape on the OK or the Info button.
+    // Escape on OK, Info or the link.
     void escape();
     void openHomePage() const;
     void choose(InfoItem item) const;

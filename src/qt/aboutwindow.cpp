@@ -228,6 +228,10 @@ AboutWindow::AboutWindow(const ProgramIdentity& identity, const platform::Shell&
     homePageLink_->setAutoFillBackground(true);
     setPaletteColor(homePageLink_, QPalette::Window, Qt::black);
     setPaletteColor(homePageLink_, QPalette::WindowText, QColor(0, 255, 0));
+    // Tab reaches the link after the buttons, Enter or Space opens it; a click leaves the
+    // focus where it was.
+    homePageLink_->setFocusPolicy(Qt::TabFocus);
+    setTabOrder(infoButton_, homePageLink_);
     homePageLink_->installEventFilter(this);
 
     infoMenu_ = new QMenu(this);
@@ -474,6 +478,18 @@ bool AboutWindow::eventFilter(QObject* watched, QEvent* event) {
         closeOnEscape(key);
         return key == Qt::Key_Escape;
     }
+    if (watched == homePageLink_ && type == QEvent::KeyPress) {
+        const int key = static_cast<QKeyEvent*>(event)->key();
+        closeOnEscape(key);
+        const bool press = key == Qt::Key_Return || key == Qt::Key_Enter || key == Qt::Key_Space;
+        if (press)
+            openHomePage();
+        return press || key == Qt::Key_Escape;
+    }
+    if (watched == homePageLink_ && (type == QEvent::FocusIn || type == QEvent::FocusOut))
+        // A link has no look of its own for the focus: a frame in its colour marks it.
+        homePageLink_->setFrameStyle(type == QEvent::FocusIn ? QFrame::Box | QFrame::Plain
+                                                             : QFrame::NoFrame);
     if (watched == homePageLink_ && mouse) {
         auto* e = static_cast<QMouseEvent*>(event);
         if (type == QEvent::MouseButtonRelease && e->button() == Qt::LeftButton &&
@@ -495,7 +511,7 @@ bool AboutWindow::eventFilter(QObject* watched, QEvent* event) {
 }
 
 void AboutWindow::keyPressEvent(QKeyEvent* event) {
-    // Escape closes the window only from its buttons, not wherever the focus is.
+    // Escape closes the window only from its controls, not wherever the focus is.
     if (event->key() == Qt::Key_Escape)
         return;
     QDialog::keyPressEvent(event);

@@ -86,7 +86,7 @@ public:
     void slideMainPanel();
     void coverHiddenPicture();
     void dismiss();
-    // A key on the OK or the Info button.
+    // A key on OK, Info or the link.
     void closeOnEscape(int key);
     void openInfoMenu();
     void openHomePage();

@@ -242,27 +242,61 @@ private slots:
         }
     }
 
-    void escapeClosesOnlyFromTheButtons_data() {
+    // Escape closes from each control that takes the focus, and only from those; Enter (and
+    // Space) presses the focused control: OK closes, Info opens its menu, the link its page.
+    void keysOnTheControls_data() {
         QTest::addColumn<QString>("target");
         QTest::addColumn<int>("key");
-        QTest::addColumn<bool>("closes");
-        QTest::newRow("Escape on OK") << "okButton" << int(Qt::Key_Escape) << true;
-        QTest::newRow("Escape on Info") << "infoButton" << int(Qt::Key_Escape) << true;
-        QTest::newRow("another key on OK") << "okButton" << int(Qt::Key_A) << false;
-        QTest::newRow("another key on Info") << "infoButton" << int(Qt::Key_Tab) << false;
-        QTest::newRow("Escape on the window") << "aboutWindow" << int(Qt::Key_Escape) << false;
-        QTest::newRow("Escape on the panel") << "mainPanel" << int(Qt::Key_Escape) << false;
+        QTest::addColumn<QString>("outcome");
+        QTest::newRow("Escape on OK") << "okButton" << int(Qt::Key_Escape) << "closed";
+        QTest::newRow("Escape on Info") << "infoButton" << int(Qt::Key_Escape) << "closed";
+        QTest::newRow("Escape on the link") << "homePageLink" << int(Qt::Key_Escape) << "closed";
+        QTest::newRow("another key on OK") << "okButton" << int(Qt::Key_A) << "nothing";
+        QTest::newRow("another key on the link") << "homePageLink" << int(Qt::Key_A) << "nothing";
+        QTest::newRow("Escape on the window") << "aboutWindow" << int(Qt::Key_Escape) << "nothing";
+        QTest::newRow("Escape on the panel") << "mainPanel" << int(Qt::Key_Escape) << "nothing";
+        QTest::newRow("Enter on OK") << "okButton" << int(Qt::Key_Return) << "closed";
+        QTest::newRow("Enter on Info") << "infoButton" << int(Qt::Key_Return) << "menu";
+        QTest::newRow("Enter on the link") << "homePageLink" << int(Qt::Key_Return) << "page";
+        QTest::newRow("Space on the link") << "homePageLink" << int(Qt::Key_Space) << "page";
     }
-    void escapeClosesOnlyFromTheButtons() {
+    void keysOnTheControls() {
         QFETCH(QString, target);
         QFETCH(int, key);
-        QFETCH(bool, closes);
+        QFETCH(QString, outcome);
         showAt(200, 150);
         QWidget* w = target == box_->objectName() ? box_.get() : box_->findChild<QWidget*>(target);
         QVERIFY(w);
+        int menus = 0;
+        QMenu* menu = box_->infoMenu();
+        connect(menu, &QMenu::aboutToShow, menu, [&] {
+            ++menus;
+            QTimer::singleShot(0, menu, [menu] { menu->close(); });
+        });
         QTest::keyClick(w, Qt::Key(key));
-        QCOMPARE(box_->isVisible(), !closes);
-        QCOMPARE(box_->rainTimer()->isActive(), !closes);
+        QCOMPARE(box_->isVisible(), outcome != "closed");
+        QCOMPARE(box_->rainTimer()->isActive(), outcome != "closed");
+        QCOMPARE(menus, int(outcome == "menu"));
+        QCOMPARE(shell_.opened, outcome == "page"
+                                    ? std::vector<std::string>{"http://" + kHost + "/"}
+                                    : std::vector<std::string>{});
+    }
+
+    // Tab goes round the three controls that take the focus; the link shows when it has it.
+    void tabReachesEveryControl() {
+        showAt(200, 150);
+        box_->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(box_.get()));
+        QCOMPARE(box_->focusWidget(), box_->okButton());
+        QCOMPARE(box_->homePageLink()->frameShape(), QFrame::NoFrame);
+        for (QWidget* next : {static_cast<QWidget*>(box_->infoButton()),
+                              static_cast<QWidget*>(box_->homePageLink()),
+                              static_cast<QWidget*>(box_->okButton())}) {
+            QTest::keyClick(box_->focusWidget(), Qt::Key_Tab);
+            QCOMPARE(box_->focusWidget(), next);
+            QCOMPARE(box_->homePageLink()->frameShape() != QFrame::NoFrame,
+                     next == box_->homePageLink());
+        }
     }
 
     void aModalRunEndsWithEscapeOnOK() {
