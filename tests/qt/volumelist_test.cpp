@@ -3,6 +3,7 @@
 #include "qt/volumelist.h"
 #include "widgettest.h"
 
+#include <QApplication>
 #include <QDir>
 #include <QPushButton>
 #include <QTreeWidget>
@@ -138,8 +139,9 @@ private slots:
         QCOMPARE(rows(), (std::vector<std::string>{"/", "/mnt/m2", "/snap/core/1"}));
     }
 
-    // Tab goes round the list and Close; Escape closes from either; Enter presses the focused
-    // button, and in the list the default one, Close; Space ticks.
+    // Opened with Enter on "Volumes...": Tab goes round the list and Close; Escape closes from
+    // either; Enter presses the focused button, and in the list the default one, Close; Space
+    // ticks. Once the list is closed the settings window has the keyboard again.
     void theKeyboardAlone_data() {
         QTest::addColumn<QString>("control");
         QTest::addColumn<int>("key");
@@ -160,8 +162,13 @@ private slots:
         SettingsWindow window(program_->look(), program_->settings(), program_->identity(),
                               program_->files, program_->shell);
         window.show();
-        VolumeList* list = openList(window);
-        QVERIFY(QTest::qWaitForWindowExposed(list));
+        window.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&window));
+        window.volumesButton()->setFocus();
+        QTest::keyClick(window.volumesButton(), Qt::Key_Return);
+        VolumeList* list = window.volumeList();
+        QVERIFY(list);
+        QVERIFY(QTest::qWaitForWindowActive(list));
         auto* target = list->findChild<QWidget*>(control);
         QVERIFY(target);
         target->setFocus();
@@ -169,6 +176,10 @@ private slots:
                         key == Qt::Key_Enter ? Qt::KeypadModifier : Qt::NoModifier);
         QCOMPARE(list->isVisible(), !closes);
         QVERIFY(window.isVisible());
+        if (closes) {
+            QTRY_COMPARE(QApplication::activeWindow(), &window);
+            QCOMPARE(QApplication::focusWidget(), window.volumesButton());
+        }
         // Only Space ticks: the first mount, "/", is cleared.
         QCOMPARE(ticked(list->mountList(), 0), key != Qt::Key_Space);
         if (key == Qt::Key_Tab) {
