@@ -55,17 +55,34 @@ bool isUserInput(const QEvent& event) {
 // menus and tool tips, which come and go on their own.
 class InputHold : public QObject {
 public:
-    explicit InputHold(const QWidget* opening) {
+    explicit InputHold(QWidget* opening) : opening_(opening) {
         for (QWidget* w : QApplication::topLevelWidgets()) {
             const Qt::WindowType type = w->windowType();
             if (w != opening && w->isVisible() && type != Qt::Popup && type != Qt::ToolTip)
                 held_.emplace_back(w);
         }
         qApp->installEventFilter(this);
+        openHolds().push_back(this);
     }
+    ~InputHold() override { std::erase(openHolds(), this); }
+    InputHold(const InputHold&) = delete;
+    InputHold& operator=(const InputHold&) = delete;
 
 protected:
     bool eventFilter(QObject* receiver, QEvent* event) override {
+        // A held window that the window manager activates (a nested dialog closed, and it
+        // chose the wrong owner) hands the keyboard on to the modal window, as Windows does
+        // for a disabled owner. Only the innermost hold does: its window is the one waiting.
+        if (event->type() == QEvent::WindowActivate && receiver->isWidgetType() &&
+            static_cast<QWidget*>(receiver)->isWindow() && openHolds().back() == this &&
+            holds(receiver) && opening_ && opening_->isVisible())
+            QMetaObject::invokeMethod(
+                opening_,
+                [w = opening_] {
+                    if (w && w->isVisible())
+                        w->activateWindow();
+                },
+                Qt::QueuedConnection);
         return isUserInput(*event) && holds(receiver);
     }
 
@@ -83,6 +100,13 @@ private:
         return false;
     }
 
+    // The holds of the modal windows open now, the innermost last.
+    static std::vector<const InputHold*>& openHolds() {
+        static std::vector<const InputHold*> open;
+        return open;
+    }
+
+    QPointer<QWidget> opening_;
     std::vector<QPointer<QWidget>> held_;
 };
 
