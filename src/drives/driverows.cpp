@@ -63,8 +63,8 @@ void DriveRows::rebuild(const std::vector<VolumeWatch::Reading>& readings) {
     view_->rebuildRows(shown);
     // A listing with no drive at all leaves the window as it is; one whose drives are none of
     // them ready leaves it with no rows and no height.
-    if (!driveList_.empty())
-        view_->fitHeightToRows();
+    if (listener_ && !driveList_.empty())
+        listener_->rowsRebuilt(view_->rowsHeight());
 }
 
 void DriveRows::refresh() {

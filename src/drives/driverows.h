@@ -34,6 +34,8 @@ public:
     // The face the rows are shown in; rows are built from the next rebuild on. Without one
     // there are none.
     void setView(RowsView* view) { view_ = view; }
+    // Who hears of each rebuild; none, nobody.
+    void setListener(RowsListener* listener) { listener_ = listener; }
 
     // The volumes listed from the next listing on.
     void setVolumeChoice(const VolumeChoice& choice) { volumeChoice_ = choice; }
@@ -101,6 +103,7 @@ private:
     const platform::Clock* clock_;
     VolumeWatch watch_;
     RowsView* view_ = nullptr;
+    RowsListener* listener_ = nullptr;
     VolumeChoice volumeChoice_;
     GaugeColors gaugeColors_;
     WarningLimits warnings_;

@@ -219,11 +219,20 @@ void GadgetWindow::placeOuter(const OuterPlacement& placement) {
     }
 }
 
-void GadgetWindow::applyPlacement() {
+ScreenBox GadgetWindow::outerGeometry() const {
+    const QRect outer = frameGeometry();
+    return {outer.x(), outer.y(), outer.width(), outer.height()};
+}
+
+ScreenBox GadgetWindow::workArea() const {
     const QRect area = QGuiApplication::primaryScreen()->availableGeometry();
+    return {area.x(), area.y(), area.width(), area.height()};
+}
+
+void GadgetWindow::applyPlacement() {
     const FrameExtents frame = frameExtents();
-    const ScreenBox outer = outerBox(placement_, defaultClientWidth_, defaultClientHeight_, frame,
-                                     {area.x(), area.y(), area.width(), area.height()});
+    const ScreenBox outer = outerBox(placement_, defaultClientWidth_, defaultClientHeight_,
+                                     minimumHeight(), frame, workArea());
     appliedFrame_ = frame;
     resize(outer.width - frame.left - frame.right, outer.height - frame.top - frame.bottom);
     move(outer.x, outer.y);

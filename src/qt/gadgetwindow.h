@@ -88,6 +88,10 @@ public:
     // hiding settles the same way where it was.
     void placeOuter(const OuterPlacement& placement) override;
     bool isSettling() const { return settling_; }
+    ScreenBox outerGeometry() const override;
+    FrameExtents frameExtents() const override;
+    ScreenBox workArea() const override;
+    void setMinimumClientHeight(int height) override { setMinimumHeight(height); }
 
 protected:
     void closeEvent(QCloseEvent* event) override;
@@ -98,7 +102,6 @@ protected:
 
 private:
     void layoutRows();
-    FrameExtents frameExtents() const;
     void applyPlacement();
     void watchSettling();
     void finishSettling();

@@ -6,7 +6,9 @@
 #include <QAccessible>
 #include <QAccessibleValueInterface>
 #include <QFontMetrics>
+#include <QGuiApplication>
 #include <QLabel>
+#include <QScreen>
 #include <QSignalSpy>
 #include <algorithm>
 #include <set>
@@ -184,19 +186,67 @@ private slots:
                  row(plain, 0)->gauge()->grab().toImage());
     }
 
-    void aRebuildThatChangesTheHeightStoresTheSize() {
+    // Rows coming and going size the window, which grows and shrinks upward from the work
+    // area's bottom edge where it sits on it, else downward from its top; the file keeps the
+    // size only the user chose.
+    void aRebuildSizesTheWindowAndStoresNothing() {
         Program p;
         typicalMachine(p.volumes);
         p.start();
+        GadgetWindow& g = p.gadget();
         QVERIFY(p.look().storesPlacement());
-        // Once the window has settled where start-up put it, a size change is the user's.
-        QTRY_VERIFY(!p.controller->gadget()->isSettling());
+        QTRY_VERIFY(!g.isSettling());
+        const int bottom = QGuiApplication::primaryScreen()->availableGeometry().bottom();
+        QCOMPARE(g.frameGeometry().bottom(), bottom);
+
         p.volumes.add("/media/usb", {kGB, 0, "", true});
         p.controller->refreshDrives();
-        QCOMPARE(p.settings().file().readString("Settings", "Height", ""),
-                 std::to_string(p.controller->gadget()->frameGeometry().height()));
-        QCOMPARE(p.settings().file().readString("Settings", "Width", ""),
-                 std::to_string(p.controller->gadget()->frameGeometry().width()));
+        QCOMPARE(g.height(), p.dim(150));
+        QCOMPARE(g.minimumHeight(), p.dim(150));
+        QCOMPARE(g.frameGeometry().bottom(), bottom);
+        QTRY_VERIFY(!g.isSettling());
+        p.volumes.roots.pop_back();
+        p.controller->refreshDrives();
+        QCOMPARE(g.height(), p.dim(100));
+        QCOMPARE(g.frameGeometry().bottom(), bottom);
+        QTRY_VERIFY(!g.isSettling());
+        QCOMPARE(p.stored("Height"), std::string("<absent>"));
+        QCOMPARE(p.stored("Width"), std::string("<absent>"));
+        QCOMPARE(p.stored("Top"), std::string("<absent>"));
+
+        // The user's own size is stored, and stays stored as rows come; away from the bottom
+        // edge the window keeps its top.
+        g.move(100, 80);
+        g.resize(400, p.dim(120));
+        QTRY_COMPARE(p.stored("Height"), std::to_string(g.frameGeometry().height()));
+        const std::string height = p.stored("Height");
+        const std::string width = p.stored("Width");
+        p.volumes.add("/media/usb", {kGB, 0, "", true});
+        p.controller->refreshDrives();
+        QCOMPARE(g.height(), p.dim(150));
+        QCOMPARE(g.frameGeometry().topLeft(), QPoint(100, 80));
+        QTRY_VERIFY(!g.isSettling());
+        QCOMPARE(p.stored("Height"), height);
+        QCOMPARE(p.stored("Width"), width);
+        QCOMPARE(p.stored("Top"), std::string("80"));
+
+        // No size makes the window hide a row.
+        g.resize(400, p.dim(60));
+        QCOMPARE(g.height(), p.dim(150));
+    }
+
+    // A height stored while fewer volumes were mounted does not hide the rows of the
+    // volumes mounted since.
+    void aStoredHeightTooSmallForTheRowsIsRaised() {
+        Program p;
+        for (const char* root : {"/", "/a", "/b", "/c", "/d"})
+            p.volumes.add(root, {100 * kGB, 58 * kGB, "", true});
+        p.writeSettings("[Settings]\nLeft=100\nTop=90\nHeight=234\nWidth=365\n");
+        p.start();
+        QTRY_VERIFY(!p.gadget().isSettling());
+        QCOMPARE(p.gadget().height(), p.dim(250));
+        QCOMPARE(p.gadget().frameGeometry().topLeft(), QPoint(100, 90));
+        QCOMPARE(p.stored("Height"), std::string("234"));
     }
 
     // Mount points are no drive letters: a machine can have far more of them than the
