@@ -10,9 +10,19 @@
 #include <array>
 #include <chrono>
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <string>
 #include <vector>
+
+// The width of a drive row's label column: a fifth of the row in the design font, and in a
+// font that writes text wider by as much as it does (measured on a volume label's upper case
+// and a mount point's lower case, the one that grows most), so that a label that reads whole
+// in the design font does in any larger one. Never narrower than the fifth, never more than
+// half the row, so that the gauge keeps its room. `measure` and `measureDesign` give the width
+// of UTF-8 text in the label's font and in the design font.
+int labelColumnWidth(int rowWidth, const std::function<int(const std::string&)>& measure,
+                     const std::function<int(const std::string&)>& measureDesign);
 
 namespace platform {
 class Clock;

@@ -51,6 +51,7 @@ void DriveRowsView::rebuildRows(const std::vector<RowModel>& rows) {
         row->setDriveRoot(model.root);
         showLabelLook(row, window_);
         row->setGaugeMargins(window_.scaleDimension(3), window_.scaleDimension(3));
+        row->setDesignFont(window_.designFont());
         if (runningApplication())
             row->hoverArea()->setToolTipDuration(runningApplication()->hintHidePause());
         for (QWidget* element :

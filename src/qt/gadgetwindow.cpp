@@ -58,7 +58,7 @@ GadgetWindow::GadgetWindow(QWidget* parent)
     setColor(kButtonFaceColor);
     setFontColor(kWindowTextColor);
 
-    setFont(pixelFont("Tahoma", scaleDimension(kDesignFontPixels)));
+    setFont(designFont());
 
     resize(scaleDimension(kDesignClientWidth), scaleDimension(kDesignClientHeight));
     move(0, 0);
@@ -78,6 +78,10 @@ GadgetWindow::~GadgetWindow() {
 
 int GadgetWindow::scaleDimension(int x) const {
     return scaled(this, x);
+}
+
+QFont GadgetWindow::designFont() const {
+    return pixelFont("Tahoma", scaleDimension(kDesignFontPixels));
 }
 
 void GadgetWindow::setColor(std::uint32_t color) {

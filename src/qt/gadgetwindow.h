@@ -7,6 +7,7 @@
 
 #include <QColor>
 #include <QElapsedTimer>
+#include <QFont>
 #include <QPoint>
 #include <QRect>
 #include <QWidget>
@@ -38,6 +39,8 @@ public:
 
     // Design pixels at 96 per inch to this screen's pixels.
     int scaleDimension(int x) const;
+    // Tahoma 8 pt at this screen's resolution, the font the window is designed in.
+    QFont designFont() const;
 
     // The command menu that a right click opens and the tray icon that shows the balloon
     // on closing; both belong to the tray menu.

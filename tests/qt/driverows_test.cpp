@@ -170,11 +170,16 @@ private slots:
         };
         QVERIFY(ownFont(plain));
         QVERIFY(ownFont(styled));
-        // The rows are laid out alike, and their gauges show the very same picture.
+        // The rows are alike (the larger font's label column is wider, its gauge narrower),
+        // and gauges of one size show the very same picture.
         QCOMPARE(row(styled, 0)->geometry(), row(plain, 0)->geometry());
-        QCOMPARE(row(styled, 0)->gauge()->geometry(), row(plain, 0)->gauge()->geometry());
-        QCOMPARE(row(styled, 0)->gauge()->grab().toImage(),
-                 row(plain, 0)->gauge()->grab().toImage());
+        QCOMPARE(row(styled, 0)->gauge()->height(), row(plain, 0)->gauge()->height());
+        auto samePicture = [&] {
+            BarGauge* gauge = row(styled, 0)->gauge();
+            gauge->resize(row(plain, 0)->gauge()->size());
+            return gauge->grab().toImage() == row(plain, 0)->gauge()->grab().toImage();
+        };
+        QVERIFY(samePicture());
 
         // A font given to the window later does not reach the gauges it has already.
         QFont later("DejaVu Sans Mono");
@@ -182,8 +187,7 @@ private slots:
         later.setStrikeOut(true);
         styled.gadget().setFont(later);
         QVERIFY(ownFont(styled));
-        QCOMPARE(row(styled, 0)->gauge()->grab().toImage(),
-                 row(plain, 0)->gauge()->grab().toImage());
+        QVERIFY(samePicture());
     }
 
     // Rows coming and going size the window, which grows and shrinks upward from the work
@@ -362,9 +366,39 @@ private slots:
         QCOMPARE(long1->driveLabel()->text(), deep);
         QVERIFY(long1->hoverText().startsWith("Used Size: "));
 
-        p.look().setTextLook({"DejaVu Sans", 22, {}}, 0x000000);
+        p.look().setTextLook({"DejaVu Sans", 40, {}}, 0x000000);
         QVERIFY(long1->isShortened() && labelFits(long1));
         QVERIFY(long1->hoverText().startsWith(deep + "\r"));
+    }
+
+    // A larger font widens the label column by as much as it writes wider, so that the last
+    // folder of a mount point and its volume label, which read whole in the design font,
+    // still do at the default width.
+    void aLargerFontWidensTheLabelColumn() {
+        Program design;
+        Program larger;
+        for (Program* p : {&design, &larger}) {
+            p->volumes.add("/", {100 * kGB, 58 * kGB, "", true});
+            p->volumes.add("/media/user/Photos", {100 * kGB, 58 * kGB, "Photos", true});
+        }
+        larger.writeSettings("[Settings]\nFontsize=12\nFontstyle=1\n");
+        design.start();
+        larger.start();
+        QCOMPARE(larger.gadget().width(), design.gadget().width());
+        const DriveRow* photos = row(larger, 0);
+        const DriveRow* designed = row(design, 0);
+        QCOMPARE(designed->labelPanel()->width(), design.gadget().width() * 2 / 10);
+        QVERIFY2(photos->labelPanel()->width() > designed->labelPanel()->width(),
+                 qPrintable(QString::number(photos->labelPanel()->width())));
+        QVERIFY(labelFits(photos));
+        const QStringList lines = photos->driveLabel()->text().split('\n');
+        QCOMPARE(lines.size(), 2);
+        QVERIFY2(lines[0].endsWith("/Photos"), qPrintable(lines[0]));
+        QCOMPARE(lines[1], QString("[PHOTOS]"));
+        QCOMPARE(photos->driveLabel()->text(), designed->driveLabel()->text());
+        // The gauge fills what the column leaves.
+        QCOMPARE(photos->gauge()->geometry().right(), designed->gauge()->geometry().right());
+        QVERIFY(photos->gauge()->x() > designed->gauge()->x());
     }
 
     // A screen reader meets each gauge as a progress bar named after its row, with the per
