@@ -216,6 +216,12 @@ void GadgetWindow::placeOuter(const OuterPlacement& placement) {
     defaultClientHeight_ = height();
     startSettling();
     applyPlacement();
+    // A placement that comes while the user drags the window (its rows grew under the
+    // pointer) is in force at once, and from there on the drag is the user's again.
+    if (dragger_->isDragging()) {
+        finishSettling();
+        return;
+    }
     if (isVisible()) {
         quietTicks_ = 0;
         settleClock_.start();

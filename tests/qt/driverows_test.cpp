@@ -239,6 +239,29 @@ private slots:
         QCOMPARE(g.height(), p.dim(150));
     }
 
+    // Rows that come while the user drags the window give it their height at once, and the
+    // drag goes on as the user's: where it ends is stored.
+    void rowsComingDuringADragLeaveTheDragToTheUser() {
+        Program p;
+        typicalMachine(p.volumes);
+        p.start();
+        GadgetWindow& g = p.gadget();
+        QTRY_VERIFY(!g.isSettling());
+        const QPoint pressed = g.mapToGlobal(QPoint(5, 5));
+        QTest::mousePress(&g, Qt::LeftButton, {}, QPoint(5, 5));
+        p.volumes.add("/media/usb", {kGB, 0, "", true});
+        p.controller->refreshDrives();
+        QCOMPARE(g.height(), p.dim(150));
+        QVERIFY(!g.isSettling());
+        const QPoint from = g.frameGeometry().topLeft();
+        QTest::mouseMove(&g, g.mapFromGlobal(pressed - QPoint(30, 20)));
+        QTRY_COMPARE(g.frameGeometry().topLeft(), from - QPoint(30, 20));
+        QTest::mouseRelease(&g, Qt::LeftButton, {}, QPoint(5, 5));
+        QTRY_COMPARE(p.stored("Left"), std::to_string(from.x() - 30));
+        QCOMPARE(p.stored("Top"), std::to_string(from.y() - 20));
+        QCOMPARE(p.stored("Height"), std::string("<absent>"));
+    }
+
     // A height stored while fewer volumes were mounted does not hide the rows of the
     // volumes mounted since.
     void aStoredHeightTooSmallForTheRowsIsRaised() {
