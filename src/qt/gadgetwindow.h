@@ -88,7 +88,8 @@ public:
     // A window manager frames the window only after it is shown, so the rule is applied
     // again whenever the frame changes until the window has settled; nothing that happens
     // meanwhile (framing, placing, configure events) is stored. A window shown again after
-    // hiding settles the same way where it was.
+    // hiding settles the same way where it was. The client is never made less high than the
+    // minimum (the rows' height); a placement that comes during a drag is settled at once.
     void placeOuter(const OuterPlacement& placement) override;
     bool isSettling() const { return settling_; }
     ScreenBox outerGeometry() const override;
