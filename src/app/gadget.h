@@ -41,9 +41,7 @@ public:
     void settlingStarted() { settling_ = true; }
     void settled(const ScreenBox& outer);
     bool isSettling() const { return settling_; }
-    // Each throws SettingsWriteError when the file cannot be written. Only what the user
-    // does is stored: the program's own placements, the rows' heights among them, settle
-    // first.
+    // Each throws SettingsWriteError when the file cannot be written.
     void moved(int left, int top);
     void resized(int width, int height);
     void closed();
