@@ -6,7 +6,13 @@
 
 Gadget::Gadget(GadgetView& view, DriveRows& rows, const platform::Volumes& volumes)
     : view_(view), rows_(rows), volumes_(volumes), textColor_(kWindowTextColor),
-      backgroundColor_(kButtonFaceColor) {}
+      backgroundColor_(kButtonFaceColor) {
+    rows_.setListener(this);
+}
+
+Gadget::~Gadget() {
+    rows_.setListener(nullptr);
+}
 
 void Gadget::setCaption(const std::string& caption) {
     caption_ = caption;
@@ -118,6 +124,18 @@ void Gadget::restoreWarnings(const WarningLimits& limits) {
 void Gadget::restoreVolumeChoice(const VolumeChoice& choice) {
     volumeChoice_ = choice;
     rows_.setVolumeChoice(choice);
+}
+
+void Gadget::rowsRebuilt(int height) {
+    // Where the window is, read before the minimum changes: a higher minimum may make the
+    // window taller at once, and its bottom edge would no longer tell where it sat.
+    const ScreenBox fitted =
+        withClientHeight(view_.outerGeometry(), height, view_.frameExtents(), view_.workArea());
+    // The rows' height is no one's choice: from the minimum on, what happens to the window
+    // settles as every placement of the program does, and nothing of it is stored.
+    settling_ = true;
+    view_.setMinimumClientHeight(height);
+    placeOuter({fitted.x, fitted.y, fitted.width, fitted.height});
 }
 
 void Gadget::placeOuter(const OuterPlacement& placement) {

@@ -350,6 +350,36 @@ TEST_F(ProgramTest, EveryMalformedValueIsNamedInOneReport) {
     EXPECT_TRUE(face.log.has("show"));
 }
 
+// A height stored while fewer volumes were mounted would hide a row: the window takes the
+// rows' height instead, and the file keeps what the user chose.
+TEST_F(ProgramTest, AStoredHeightTooSmallForTheRowsIsRaisedToThem) {
+    for (const char* root : {"/media/a", "/media/b", "/media/c"})
+        volumes.add(root, {10 * kGB, kGB, "", true});
+    face.gadgetWindow.frame = {1, 20, 1, 5};
+    const struct {
+        const char* settings;
+        ScreenBox outer;
+    } cases[] = {
+        // Five rows of 50 need 250 and the frame 25.
+        {"Left=100\nTop=200\nWidth=400\nHeight=234\n", {100, 200, 400, 275}},
+        {"Left=100\nTop=200\nWidth=400\nHeight=434\n", {100, 200, 400, 434}},
+        // Placed with its bottom on the work area's (which ends at 800), it keeps it there.
+        {"Left=100\nTop=566\nWidth=400\nHeight=234\n", {100, 525, 400, 275}},
+        {"Width=400\nHeight=234\n", {880, 525, 400, 275}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.settings);
+        const std::string text = std::string("[Settings]\n") + c.settings;
+        writeSettings(text);
+        face.gadgetWindow.outer = {0, 0, 355, 62};
+        start();
+        EXPECT_EQ(face.gadgetWindow.minClientHeight, 250);
+        EXPECT_EQ(face.gadgetWindow.outer, c.outer);
+        std::ifstream in(settingsPath());
+        EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), text);
+    }
+}
+
 TEST_F(ProgramTest, PlaceSizeAndTransparencyRules) {
     const struct {
         const char* settings;
