@@ -38,7 +38,7 @@ AboutLogic::AboutLogic(AboutView& view, const ProgramIdentity& identity,
     rain_.setLetters("omb");
 }
 
-void AboutLogic::open(int outerWidth, int outerHeight) {
+void AboutLogic::open(int outerWidth, int outerHeight, int dpi) {
     std::string title = lookupText("About %s");
     if (const auto at = title.find("%s"); at != std::string::npos)
         title.replace(at, 2, identity_.productName);
@@ -52,6 +52,7 @@ void AboutLogic::open(int outerWidth, int outerHeight) {
                       {InfoItem::Uninstall, lookupText("How to uninstall...")},
                       {InfoItem::License, lookupText("License...")}}});
     view_.clearRain();
+    rain_.setDpi(dpi);
     rain_.start(outerWidth, outerHeight);
     view_.runRain(true);
 }
@@ -66,6 +67,12 @@ void AboutLogic::frameKnown(int outerWidth, int outerHeight, int clientWidth, in
 
 void AboutLogic::resized() {
     view_.clearRain();
+    rain_.reseed();
+}
+
+void AboutLogic::dpiChanged(int dpi) {
+    view_.clearRain();
+    rain_.setDpi(dpi);
     rain_.reseed();
 }
 

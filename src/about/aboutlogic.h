@@ -68,8 +68,9 @@ public:
     AboutLogic(AboutView& view, const ProgramIdentity& identity, const platform::Shell& shell,
                std::string makerHost, std::string exeFolder);
 
-    // Gives the view its texts and starts the rain on a grid of the window's outer size.
-    void open(int outerWidth, int outerHeight);
+    // Gives the view its texts and starts the rain on a grid of the window's outer size, in
+    // cells scaled to the screen's `dpi`.
+    void open(int outerWidth, int outerHeight, int dpi);
     // The window's outer size as the window manager framed it, and its client size. The letter
     // grid is the outer window's, frame included, but the frame comes only once the window is
     // on screen: the first outer size that differs from the client size starts the rain
@@ -77,6 +78,9 @@ public:
     void frameKnown(int outerWidth, int outerHeight, int clientWidth, int clientHeight);
     // The window changed size: the drops are sown anew on the grid they have.
     void resized();
+    // The window went to a screen of another resolution: the drops are sown anew in cells of
+    // that screen's size.
+    void dpiChanged(int dpi);
     // The window goes: the rain and the slide stop.
     void closing();
 
@@ -89,7 +93,7 @@ public:
     void slideStep(int panelLeft, int windowWidth);
     bool isSliding() const { return sliding_; }
 
-    // Escape on the OK or the Info button.
+    // Escape on OK, Info or the link.
     void escape();
     void openHomePage() const;
     void choose(InfoItem item) const;

@@ -1,5 +1,8 @@
 #include "about/letterrain.h"
 
+#include "ui/windowrules.h"
+
+#include <algorithm>
 #include <memory>
 #include <random>
 
@@ -50,6 +53,11 @@ int LetterRain::random(int range) const {
     return range > 0 ? random_(range) : 0;
 }
 
+void LetterRain::setDpi(int dpi) {
+    cellWidth_ = std::max(1, scaleDimension(kCharWidth, dpi));
+    cellHeight_ = std::max(1, scaleDimension(kCharHeight, dpi));
+}
+
 void LetterRain::start(int outerWidth, int outerHeight) {
     stepCount_ = 0;
     bitmapWidth_ = outerWidth;
@@ -58,8 +66,8 @@ void LetterRain::start(int outerWidth, int outerHeight) {
 }
 
 void LetterRain::reseed() {
-    matrixWidth_ = bitmapWidth_ / kCharWidth;
-    matrixHeight_ = bitmapHeight_ / kCharHeight;
+    matrixWidth_ = bitmapWidth_ / cellWidth_;
+    matrixHeight_ = bitmapHeight_ / cellHeight_;
     seedDrops();
 }
 

@@ -33,7 +33,7 @@ RainColor trailColor(int brightness);
 using RandomSource = std::function<int(int range)>;
 RandomSource systemRandom();
 
-// Where the rain draws, in letter cells of kCharWidth by kCharHeight pixels.
+// Where the rain draws, in letter cells of LetterRain::cellWidth() by cellHeight() pixels.
 class RainSurface {
 public:
     virtual ~RainSurface() = default;
@@ -50,6 +50,8 @@ void drawDrop(RainSurface& surface, const RainDrop& drop, char letter, int matri
 class LetterRain {
 public:
     static constexpr int kMaxDrops = 5000;
+    // A letter's cell in design pixels (96 per inch); its font is as many pixels high as the
+    // cell.
     static constexpr int kCharWidth = 8;
     static constexpr int kCharHeight = 12;
 
@@ -59,6 +61,12 @@ public:
     // The letters that fall.
     const std::string& letters() const { return letters_; }
     void setLetters(std::string letters) { letters_ = std::move(letters); }
+
+    // The cells, and with them the letters, scale with the screen as the window does; the
+    // grid follows at the next start or reseed.
+    void setDpi(int dpi);
+    int cellWidth() const { return cellWidth_; }
+    int cellHeight() const { return cellHeight_; }
 
     // Starts counting steps afresh and takes the grid from the window's outer size.
     void start(int outerWidth, int outerHeight);
@@ -83,6 +91,8 @@ private:
     RandomSource random_;
     std::string letters_;
     std::vector<RainDrop> drops_;
+    int cellWidth_ = kCharWidth;
+    int cellHeight_ = kCharHeight;
     int matrixWidth_ = 0;
     int matrixHeight_ = 0;
     int bitmapWidth_ = 0;

@@ -6,7 +6,13 @@
 
 Gadget::Gadget(GadgetView& view, DriveRows& rows, const platform::Volumes& volumes)
     : view_(view), rows_(rows), volumes_(volumes), textColor_(kWindowTextColor),
-      backgroundColor_(kButtonFaceColor) {}
+      backgroundColor_(kButtonFaceColor) {
+    rows_.setListener(this);
+}
+
+Gadget::~Gadget() {
+    rows_.setListener(nullptr);
+}
 
 void Gadget::setCaption(const std::string& caption) {
     caption_ = caption;
@@ -24,20 +30,31 @@ void Gadget::settled(const ScreenBox& outer) {
 void Gadget::moved(int left, int top) {
     if (!storing_ || !settings_ || settling_ || storedPlace_ == std::pair{left, top})
         return;
-    settings_->write(setting::left, left);
-    settings_->write(setting::top, top);
+    if (!settings_->writeOrTell(setting::left, left, view_) ||
+        !settings_->writeOrTell(setting::top, top, view_))
+        return;
     storedPlace_ = {left, top};
 }
 
 void Gadget::resized(int width, int height) {
     if (!storing_ || !settings_ || settling_ || storedSize_ == std::pair{width, height})
         return;
-    settings_->write(setting::height, height);
-    settings_->write(setting::width, width);
+    if (!settings_->writeOrTell(setting::height, height, view_) ||
+        !settings_->writeOrTell(setting::width, width, view_))
+        return;
     storedSize_ = {width, height};
 }
 
+void Gadget::programEnding() {
+    storing_ = false;
+    ending_ = true;
+}
+
 void Gadget::closed() {
+    // The program closes its windows as it ends; the reminder that it goes on in the tray
+    // would come from a program that is gone.
+    if (ending_)
+        return;
     // Without a notification area a hidden window could never be brought back, so closing
     // it ends the program instead.
     if (!view_.hasTray()) {
@@ -107,6 +124,18 @@ void Gadget::restoreWarnings(const WarningLimits& limits) {
 void Gadget::restoreVolumeChoice(const VolumeChoice& choice) {
     volumeChoice_ = choice;
     rows_.setVolumeChoice(choice);
+}
+
+void Gadget::rowsRebuilt(int height) {
+    // Where the window is, read before the minimum changes: a higher minimum may make the
+    // window taller at once, and its bottom edge would no longer tell where it sat.
+    const ScreenBox fitted =
+        withClientHeight(view_.outerGeometry(), height, view_.frameExtents(), view_.workArea());
+    // The rows' height is no one's choice: from the minimum on, what happens to the window
+    // settles as every placement of the program does, and nothing of it is stored.
+    settling_ = true;
+    view_.setMinimumClientHeight(height);
+    placeOuter({fitted.x, fitted.y, fitted.width, fitted.height});
 }
 
 void Gadget::placeOuter(const OuterPlacement& placement) {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "app/gadgetview.h"
+#include "drives/rowsview.h"
 #include "settings/gadgetlook.h"
 #include "tray/trayview.h"
 
@@ -12,11 +13,15 @@ class DriveRows;
 class Settings;
 
 // The gadget's decisions: its look (which the settings window changes through GadgetLook),
-// what closing it and a right press do, and when its place and size are stored. Its drive
-// rows are the program's; the gadget colours them and chooses their volumes.
-class Gadget : public GadgetLook, public GadgetControl {
+// what closing it and a right press do, when its place and size are stored, and the height
+// its rows give it. Its drive rows are the program's; the gadget colours them, chooses
+// their volumes and keeps the window as tall as they need.
+class Gadget : public GadgetLook, public GadgetControl, public RowsListener {
 public:
     Gadget(GadgetView& view, DriveRows& rows, const platform::Volumes& volumes);
+    ~Gadget() override;
+    Gadget(const Gadget&) = delete;
+    Gadget& operator=(const Gadget&) = delete;
 
     GadgetView& view() const { return view_; }
     DriveRows& rows() const { return rows_; }
@@ -36,7 +41,9 @@ public:
     void settlingStarted() { settling_ = true; }
     void settled(const ScreenBox& outer);
     bool isSettling() const { return settling_; }
-    // Each throws SettingsWriteError when the file cannot be written.
+    // A place or size that cannot be stored is told through the view once (see
+    // Settings::writeOrTell); the window stays where the user put it, and a later move tries
+    // again.
     void moved(int left, int top);
     void resized(int width, int height);
     void closed();
@@ -57,7 +64,8 @@ public:
     const platform::Volumes& volumes() const override { return volumes_; }
     VolumeChoice volumeChoice() const override { return volumeChoice_; }
     void setVolumeChoice(const VolumeChoice& choice) override;
-    void stopStoringPlacement() override { storing_ = false; }
+    // GadgetLook and GadgetControl: nothing is stored and closing says nothing from now on.
+    void programEnding() override;
 
     // Start-up's pieces of the look, each shown at once.
     void setFont(const FontSpec& font);
@@ -69,6 +77,11 @@ public:
     void restoreVolumeChoice(const VolumeChoice& choice);
     // Settles the window where the placement says; nothing of that is the user's.
     void placeOuter(const OuterPlacement& placement);
+
+    // RowsListener: the window takes its rows' height (never less, so that no row is ever
+    // hidden), growing and shrinking upward when its outer bottom edge sits on the work
+    // area's, else keeping its top. The stored size stays as the user left it.
+    void rowsRebuilt(int height) override;
 
     // GadgetControl, for the tray menu.
     void bringBack() override { view_.bringBack(); }
@@ -93,6 +106,7 @@ private:
 
     bool storing_ = false;
     bool settling_ = false;
+    bool ending_ = false;
     // What the file holds as far as the gadget knows, so that an event that changes nothing
     // writes nothing.
     std::optional<std::pair<int, int>> storedPlace_;

@@ -8,8 +8,9 @@
 
 // The gadget window as the core sees it. The face draws it, settles it where the window
 // manager lets it (frame, timers and quirks are the face's), and tells the core what the
-// user does: Gadget's settlingStarted, settled, moved, resized, closed and menuAsked.
-class GadgetView {
+// user does: Gadget's settlingStarted, settled, moved, resized, closed and menuAsked. A move or
+// size that cannot be stored is told through showWriteFailure, above the gadget window.
+class GadgetView : public WriteFailureView {
 public:
     virtual ~GadgetView() = default;
 
@@ -25,8 +26,17 @@ public:
     virtual void setOpacity(int alpha) = 0;
     // The primary screen's size, in screen pixels.
     virtual ScreenBox screenSize() const = 0;
-    // The outer place and size, frame included; the view settles the window there.
+    // The outer place and size, frame included; the view settles the window there, its
+    // client never less high than the minimum below (outerBox).
     virtual void placeOuter(const OuterPlacement& placement) = 0;
+    // Where the window is now, frame included, and the frame's widths on each side (none
+    // while no window manager has framed it).
+    virtual ScreenBox outerGeometry() const = 0;
+    virtual FrameExtents frameExtents() const = 0;
+    // The primary screen's work area (the screen less the panels), in screen pixels.
+    virtual ScreenBox workArea() const = 0;
+    // Neither the user nor a placement makes the client less high than this.
+    virtual void setMinimumClientHeight(int height) = 0;
     virtual void showWindow() = 0;
     // Shown, in front and active.
     virtual void bringBack() = 0;

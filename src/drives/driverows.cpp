@@ -10,6 +10,19 @@
 #include <algorithm>
 #include <exception>
 
+int labelColumnWidth(int rowWidth, const std::function<int(const std::string&)>& measure,
+                     const std::function<int(const std::string&)>& measureDesign) {
+    static const char* const samples[] = {"[ABCDEFGHIJKLMNOPQRSTUVWXYZ 0123456789]",
+                                          "/abcdefghijklmnopqrstuvwxyz/"};
+    const int fifth = rowWidth * 2 / 10;
+    long long widest = fifth;
+    for (const char* sample : samples)
+        if (const int design = measureDesign(sample); design > 0)
+            widest = std::max(widest, static_cast<long long>(fifth) * measure(sample) / design);
+    return static_cast<int>(
+        std::min(widest, static_cast<long long>(std::max(fifth, rowWidth / 2))));
+}
+
 DriveRows::DriveRows(const platform::Volumes& volumes, const platform::Locale& locale,
                      const platform::Clock& clock)
     : volumes_(volumes), locale_(locale), clock_(&clock), watch_(volumes, kAnswerWait) {}
@@ -63,8 +76,8 @@ void DriveRows::rebuild(const std::vector<VolumeWatch::Reading>& readings) {
     view_->rebuildRows(shown);
     // A listing with no drive at all leaves the window as it is; one whose drives are none of
     // them ready leaves it with no rows and no height.
-    if (!driveList_.empty())
-        view_->fitHeightToRows();
+    if (listener_ && !driveList_.empty())
+        listener_->rowsRebuilt(view_->rowsHeight());
 }
 
 void DriveRows::refresh() {

@@ -10,9 +10,19 @@
 #include <array>
 #include <chrono>
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <string>
 #include <vector>
+
+// The width of a drive row's label column: a fifth of the row in the design font, and in a
+// font that writes text wider by as much as it does (measured on a volume label's upper case
+// and a mount point's lower case, the one that grows most), so that a label that reads whole
+// in the design font does in any larger one. Never narrower than the fifth, never more than
+// half the row, so that the gauge keeps its room. `measure` and `measureDesign` give the width
+// of UTF-8 text in the label's font and in the design font.
+int labelColumnWidth(int rowWidth, const std::function<int(const std::string&)>& measure,
+                     const std::function<int(const std::string&)>& measureDesign);
 
 namespace platform {
 class Clock;
@@ -34,6 +44,8 @@ public:
     // The face the rows are shown in; rows are built from the next rebuild on. Without one
     // there are none.
     void setView(RowsView* view) { view_ = view; }
+    // Who hears of each rebuild; none, nobody.
+    void setListener(RowsListener* listener) { listener_ = listener; }
 
     // The volumes listed from the next listing on.
     void setVolumeChoice(const VolumeChoice& choice) { volumeChoice_ = choice; }
@@ -101,6 +113,7 @@ private:
     const platform::Clock* clock_;
     VolumeWatch watch_;
     RowsView* view_ = nullptr;
+    RowsListener* listener_ = nullptr;
     VolumeChoice volumeChoice_;
     GaugeColors gaugeColors_;
     WarningLimits warnings_;

@@ -36,8 +36,18 @@ public:
 
     // Throws every row away and shows these instead.
     virtual void rebuildRows(const std::vector<RowModel>& rows) = 0;
-    // The window takes the height of the rows it shows; with none, no height at all.
-    virtual void fitHeightToRows() = 0;
+    // The height its rows take together, every row whole, in screen pixels; none, no height.
+    virtual int rowsHeight() const = 0;
     // Shows row `index` as `row` says from now on; its root and drive text stay as built.
     virtual void updateRow(std::size_t index, const RowModel& row) = 0;
+};
+
+// Who keeps the window that shows the rows as tall as they need.
+class RowsListener {
+public:
+    virtual ~RowsListener() = default;
+
+    // The rows were built anew for a listing with drives and now take `height` screen pixels
+    // (RowsView::rowsHeight). A listing without any drive leaves the window as it is.
+    virtual void rowsRebuilt(int height) = 0;
 };

@@ -65,11 +65,14 @@ FeedbackLogic::FeedbackLogic(FeedbackView& view, const ProgramIdentity& identity
     : view_(view), identity_(identity), http_(http) {}
 
 void FeedbackLogic::fill() {
-    view_.showTexts({identity_.productName + " " + lookupText("feedback"),
-                     lookupText("We would really appreciate your feedback."),
+    view_.showTexts({title(), lookupText("We would really appreciate your feedback."),
                      lookupText("What did you like or dislike?"), lookupText("Include my e-mail:"),
                      lookupText("Send"), lookupText(kLikeText), lookupText(kDislikeText)});
     showChoice();
+}
+
+std::string FeedbackLogic::title() const {
+    return identity_.productName + " " + lookupText("feedback");
 }
 
 void FeedbackLogic::press(FeedbackChoice panel, bool left) {
@@ -98,8 +101,12 @@ bool FeedbackLogic::emailKey(char32_t typed) {
 void FeedbackLogic::send() {
     const std::string message = trimText(view_.messageText());
     if (message.empty()) {
+        // A choice alone is no feedback the service takes; a beep alone left the user
+        // guessing why nothing was sent.
         view_.focusMessage();
-        view_.beep();
+        view_.showInformation(title(), lookupText("Your message is empty.") + "\r\r" +
+                                           lookupText("Please write what you like or dislike, "
+                                                      "then press Send."));
         return;
     }
     const std::string email = trimText(view_.emailText());

@@ -56,7 +56,6 @@ public:
     virtual std::string emailText() const = 0;
     virtual void focusMessage() = 0;
     virtual void focusEmail() = 0;
-    virtual void beep() = 0;
     // While a post runs; the view shows that the program is busy.
     virtual void setBusy(bool busy) = 0;
     // A message box with an OK button, and an information or an error sign.
@@ -79,11 +78,13 @@ public:
     void fill();
     // A press of a mouse button on a panel or its picture (`left` for the left one): a left
     // press chooses the panel, or takes the choice back when it was the panel's already.
+    // Space or Enter on a panel that has the focus is a left press.
     void press(FeedbackChoice panel, bool left);
-    // Escape on the message, the e-mail box or the send button.
+    // Escape on any of the window's controls.
     void escape();
     // A character typed into the e-mail box: whether the box takes it.
     bool emailKey(char32_t typed);
+    // With an empty message nothing is sent: the user is told to write one first.
     void send();
 
     FeedbackChoice choice() const { return choice_; }
@@ -92,6 +93,7 @@ public:
 
 private:
     void showChoice();
+    std::string title() const;
 
     FeedbackView& view_;
     const ProgramIdentity& identity_;

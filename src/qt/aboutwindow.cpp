@@ -46,16 +46,14 @@ QPixmap renderPicture(const char* path, QSize size) {
 // only those are shown from the surface at the next paint.
 class CanvasSurface final : public RainSurface {
 public:
-    CanvasSurface(QImage& canvas, std::vector<QRect>& drawn) : painter_(&canvas), drawn_(drawn) {
-        // Crisp letters in exactly the rain's colours, no blended edges.
-        QFont font = pixelFont("Tahoma", LetterRain::kCharHeight);
-        font.setStyleStrategy(QFont::NoAntialias);
-        painter_.setFont(font);
+    CanvasSurface(QImage& canvas, const LetterRain& rain, std::vector<QRect>& drawn)
+        : painter_(&canvas), cellWidth_(rain.cellWidth()), cellHeight_(rain.cellHeight()),
+          drawn_(drawn) {
+        painter_.setFont(rainFont(rain));
     }
 
     void eraseCell(int column, int row) override {
-        const QRect cell(column * LetterRain::kCharWidth, row * LetterRain::kCharHeight,
-                         LetterRain::kCharWidth, LetterRain::kCharHeight);
+        const QRect cell(column * cellWidth_, row * cellHeight_, cellWidth_, cellHeight_);
         painter_.fillRect(cell, Qt::black);
         drawn_.push_back(cell);
     }
@@ -63,8 +61,8 @@ public:
     void drawLetter(int column, int row, char letter, RainColor color) override {
         const QString text(QChar::fromLatin1(letter));
         // Opaque text: the letter's own width on the black brush, as plain text output has it.
-        const QRect cell(column * LetterRain::kCharWidth, row * LetterRain::kCharHeight,
-                         painter_.fontMetrics().horizontalAdvance(text), LetterRain::kCharHeight);
+        const QRect cell(column * cellWidth_, row * cellHeight_,
+                         painter_.fontMetrics().horizontalAdvance(text), cellHeight_);
         painter_.fillRect(cell, Qt::black);
         painter_.setPen(QColor(color.red, color.green, color.blue));
         painter_.drawText(cell, Qt::AlignLeft | Qt::AlignTop | Qt::TextDontClip, text);
@@ -73,6 +71,8 @@ public:
 
 private:
     QPainter painter_;
+    int cellWidth_;
+    int cellHeight_;
     std::vector<QRect>& drawn_;
 };
 
@@ -102,6 +102,13 @@ LastPopup& lastPopup() {
 }
 
 } // namespace
+
+QFont rainFont(const LetterRain& rain) {
+    // Crisp letters in exactly the rain's colours, no blended edges; as high as a cell.
+    QFont font = pixelFont("Tahoma", rain.cellHeight());
+    font.setStyleStrategy(QFont::NoAntialias);
+    return font;
+}
 
 void setPopupTickSource(TickSource source) {
     popupTicks() = std::move(source);
@@ -221,6 +228,10 @@ AboutWindow::AboutWindow(const ProgramIdentity& identity, const platform::Shell&
     homePageLink_->setAutoFillBackground(true);
     setPaletteColor(homePageLink_, QPalette::Window, Qt::black);
     setPaletteColor(homePageLink_, QPalette::WindowText, QColor(0, 255, 0));
+    // Tab reaches the link after the buttons, Enter or Space opens it; a click leaves the
+    // focus where it was.
+    homePageLink_->setFocusPolicy(Qt::TabFocus);
+    setTabOrder(infoButton_, homePageLink_);
     homePageLink_->installEventFilter(this);
 
     infoMenu_ = new QMenu(this);
@@ -253,7 +264,7 @@ AboutWindow::AboutWindow(const ProgramIdentity& identity, const platform::Shell&
     connect(okButton_, &QPushButton::clicked, this, &AboutWindow::dismiss);
     connect(infoButton_, &QPushButton::clicked, this, &AboutWindow::openInfoMenu);
 
-    logic_.open(frameGeometry().width(), frameGeometry().height());
+    logic_.open(frameGeometry().width(), frameGeometry().height(), screenDpi(this));
     icon_->setPixmap(QIcon(kIconPicture).pixmap(scaleDimension(32)));
     renderPictures();
     hiddenPanel_->move((width() - hiddenPanel_->width()) / 2,
@@ -311,6 +322,7 @@ void AboutWindow::renderPictures() {
 
 void AboutWindow::followScreenDpi() {
     renderPictures();
+    logic_.dpiChanged(screenDpi(this));
 }
 
 void AboutWindow::fitRainToFrame(QSize outer) {
@@ -342,7 +354,7 @@ void AboutWindow::clearRain() {
 void AboutWindow::stepRain() {
     std::vector<QRect> drawn;
     {
-        CanvasSurface surface(outCanvas_, drawn);
+        CanvasSurface surface(outCanvas_, logic_.rain(), drawn);
         logic_.rain().step(surface);
     }
     if (drawn.empty())
@@ -466,6 +478,18 @@ bool AboutWindow::eventFilter(QObject* watched, QEvent* event) {
         closeOnEscape(key);
         return key == Qt::Key_Escape;
     }
+    if (watched == homePageLink_ && type == QEvent::KeyPress) {
+        const int key = static_cast<QKeyEvent*>(event)->key();
+        closeOnEscape(key);
+        const bool press = key == Qt::Key_Return || key == Qt::Key_Enter || key == Qt::Key_Space;
+        if (press)
+            openHomePage();
+        return press || key == Qt::Key_Escape;
+    }
+    if (watched == homePageLink_ && (type == QEvent::FocusIn || type == QEvent::FocusOut))
+        // A link has no look of its own for the focus: a frame in its colour marks it.
+        homePageLink_->setFrameStyle(type == QEvent::FocusIn ? QFrame::Box | QFrame::Plain
+                                                             : QFrame::NoFrame);
     if (watched == homePageLink_ && mouse) {
         auto* e = static_cast<QMouseEvent*>(event);
         if (type == QEvent::MouseButtonRelease && e->button() == Qt::LeftButton &&
@@ -487,7 +511,7 @@ bool AboutWindow::eventFilter(QObject* watched, QEvent* event) {
 }
 
 void AboutWindow::keyPressEvent(QKeyEvent* event) {
-    // Escape closes the window only from its buttons, not wherever the focus is.
+    // Escape closes the window only from its controls, not wherever the focus is.
     if (event->key() == Qt::Key_Escape)
         return;
     QDialog::keyPressEvent(event);

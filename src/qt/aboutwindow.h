@@ -4,6 +4,7 @@
 #include "ui/windowrules.h"
 
 #include <QDialog>
+#include <QFont>
 #include <QImage>
 #include <QPoint>
 #include <QRegion>
@@ -28,6 +29,9 @@ class Shell;
 // guard of popupBelowButton. An empty source restores the system's.
 using TickSource = std::function<std::uint32_t()>;
 void setPopupTickSource(TickSource source);
+
+// The rain's letters: Tahoma as high as the rain's cell, without smoothing.
+QFont rainFont(const LetterRain& rain);
 
 // Opens `Menu` with its top-left at the bottom-left of `Button` and returns when it closes.
 // A click on the same button within 100 ms of that menu closing opens nothing: it is the
@@ -82,7 +86,7 @@ public:
     void slideMainPanel();
     void coverHiddenPicture();
     void dismiss();
-    // A key on the OK or the Info button.
+    // A key on OK, Info or the link.
     void closeOnEscape(int key);
     void openInfoMenu();
     void openHomePage();

@@ -21,6 +21,11 @@ void Application::handleException(const std::exception& error) {
                       QMessageBox::Critical, QMessageBox::Ok});
 }
 
+void Application::reportAside(const std::string& message, QWidget* window) {
+    messagebox::showAside({window, title_, QString::fromStdString(errorReportText(message)),
+                           QMessageBox::Critical, QMessageBox::Ok});
+}
+
 Application* runningApplication() {
     return dynamic_cast<Application*>(QCoreApplication::instance());
 }

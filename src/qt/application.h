@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QString>
 #include <exception>
+#include <string>
 
 // The application object: its title and hint time, and the default error report that
 // every exception leaving an event handler ends in.
@@ -14,6 +15,9 @@ public:
 
     // Shows the error box for an exception that no handler caught; the program goes on.
     void handleException(const std::exception& error);
+    // The same box for a failure the program goes on after, above `window`, holding up
+    // nothing there (messagebox::showAside).
+    void reportAside(const std::string& message, QWidget* window);
 
     // Ends the message loop, as "Exit" does; the program then closes down.
     void terminate();

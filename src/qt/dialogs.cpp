@@ -52,19 +52,36 @@ bool isUserInput(const QEvent& event) {
 // menus and tool tips, which come and go on their own.
 class InputHold : public QObject {
 public:
-    explicit InputHold(const QWidget* opening) {
+    explicit InputHold(QWidget* opening) : opening_(opening) {
         for (QWidget* w : QApplication::topLevelWidgets()) {
             const Qt::WindowType type = w->windowType();
             if (w != opening && w->isVisible() && type != Qt::Popup && type != Qt::ToolTip)
                 held_.emplace_back(w);
         }
         qApp->installEventFilter(this);
+        openHolds().push_back(this);
     }
+    ~InputHold() override { std::erase(openHolds(), this); }
+    InputHold(const InputHold&) = delete;
+    InputHold& operator=(const InputHold&) = delete;
 
 protected:
     bool eventFilter(QObject* receiver, QEvent* event) override {
         if (event->type() == QEvent::Close)
             return holdsClose(receiver, *event);
+        // A held window that the window manager activates (a nested dialog closed, and it
+        // chose the wrong owner) hands the keyboard on to the modal window, as Windows does
+        // for a disabled owner. Only the innermost hold does: its window is the one waiting.
+        if (event->type() == QEvent::WindowActivate && receiver->isWidgetType() &&
+            static_cast<QWidget*>(receiver)->isWindow() && openHolds().back() == this &&
+            holds(receiver) && opening_ && opening_->isVisible())
+            QMetaObject::invokeMethod(
+                opening_,
+                [w = opening_] {
+                    if (w && w->isVisible())
+                        w->activateWindow();
+                },
+                Qt::QueuedConnection);
         return isUserInput(*event) && holds(receiver);
     }
 
@@ -93,6 +110,13 @@ private:
         return true;
     }
 
+    // The holds of the modal windows open now, the innermost last.
+    static std::vector<const InputHold*>& openHolds() {
+        static std::vector<const InputHold*> open;
+        return open;
+    }
+
+    QPointer<QWidget> opening_;
     std::vector<QPointer<QWidget>> held_;
 };
 
@@ -203,6 +227,10 @@ private:
 } // namespace
 
 int runModal(QDialog& dialog) {
+    // The window the dialog was opened from gets the keyboard back when it closes, as the
+    // owner of a modal dialog does: the window manager, left to itself, may hand it to any
+    // other window of the program (or to none).
+    const QPointer<QWidget> opener = QApplication::activeWindow();
     const InputHold hold(&dialog);
     dialog.setWindowModality(Qt::NonModal);
     QEventLoop loop;
@@ -217,6 +245,8 @@ int runModal(QDialog& dialog) {
     dialog.activateWindow();
     if (dialog.isVisible())
         loop.exec();
+    if (opener && opener->isVisible() && opener != QApplication::activeWindow())
+        opener->activateWindow();
     return alive ? dialog.result() : int(QDialog::Rejected);
 }
 

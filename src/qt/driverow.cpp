@@ -1,5 +1,6 @@
 #include "qt/driverow.h"
 
+#include "drives/driverows.h"
 #include "drives/shortpath.h"
 #include "qt/bargauge.h"
 
@@ -19,7 +20,7 @@ DriveRow::DriveRow(int margin, QWidget* parent)
     driveLabel_->setObjectName("driveLabel");
     driveLabel_->setAlignment(Qt::AlignCenter);
     // Lines too wide are shortened to fit, never wrapped; and the label never asks the column
-    // for the width of its text, so the column stays a fifth of the row.
+    // for the width of its text, so the column keeps the width its font gives it.
     driveLabel_->setSizePolicy(QSizePolicy::Ignored, driveLabel_->sizePolicy().verticalPolicy());
     driveLabel_->installEventFilter(this);
     auto* fill = new QVBoxLayout(labelPanel_);
@@ -43,8 +44,22 @@ void DriveRow::setDriveText(const QString& text) {
 }
 
 int DriveRow::labelColumnWidth() const {
-    // The label column takes a fifth of the row; the gauge fills what is left.
-    return width() * 2 / 10;
+    // The gauge fills what the label column leaves.
+    const QFontMetrics label(driveLabel_->font());
+    const auto design = designFont_ ? std::optional<QFontMetrics>(*designFont_) : std::nullopt;
+    return ::labelColumnWidth(
+        width(),
+        [&](const std::string& text) {
+            return label.horizontalAdvance(QString::fromStdString(text));
+        },
+        [&](const std::string& text) {
+            return design ? design->horizontalAdvance(QString::fromStdString(text)) : 0;
+        });
+}
+
+void DriveRow::setDesignFont(const QFont& font) {
+    designFont_ = font;
+    layoutChildren();
 }
 
 void DriveRow::fitDriveText() {
@@ -76,8 +91,9 @@ void DriveRow::fitDriveText() {
 }
 
 bool DriveRow::eventFilter(QObject* watched, QEvent* event) {
+    // A label in another font may need a wider column, or fewer of its letters shortened.
     if (watched == driveLabel_ && event->type() == QEvent::FontChange)
-        fitDriveText();
+        layoutChildren();
     return QWidget::eventFilter(watched, event);
 }
 

@@ -1,7 +1,9 @@
 #pragma once
 
 #include <QColor>
+#include <QFont>
 #include <QWidget>
+#include <optional>
 #include <string>
 
 class QLabel;
@@ -46,6 +48,9 @@ public:
     QString hoverText() const;
 
     void setGaugeMargins(int top, int bottom);
+    // The gadget's design font at this screen's resolution: the label column is a fifth of
+    // the row in it, and wider in a font that writes wider. Without one, always the fifth.
+    void setDesignFont(const QFont& font);
 
     void layoutChildren();
 
@@ -65,6 +70,7 @@ private:
     int labelColumnWidth() const;
     void fitDriveText();
 
+    std::optional<QFont> designFont_;
     QColor labelColor_;
     QString hint_;
     bool dimmed_ = false;

@@ -54,6 +54,7 @@ void DriveRowsView::rebuildRows(const std::vector<RowModel>& rows) {
         row->setDriveRoot(model.root);
         showLabelLook(row, window_);
         row->setGaugeMargins(window_.scaleDimension(3), window_.scaleDimension(3));
+        row->setDesignFont(window_.designFont());
         if (runningApplication())
             row->hoverArea()->setToolTipDuration(runningApplication()->hintHidePause());
         for (QWidget* element :
@@ -64,8 +65,10 @@ void DriveRowsView::rebuildRows(const std::vector<RowModel>& rows) {
     }
 }
 
-void DriveRowsView::fitHeightToRows() {
-    window_.resize(window_.width(), window_.scaleDimension(count() * kRowHeight));
+int DriveRowsView::rowsHeight() const {
+    // Each row is a whole scaled row high, so the window needs their sum: a scaled sum can
+    // fall short of it by a pixel or two at some resolutions.
+    return count() * window_.scaleDimension(kRowHeight);
 }
 
 void DriveRowsView::updateRow(std::size_t index, const RowModel& model) {

@@ -18,7 +18,7 @@ public:
     DriveRowsView& operator=(const DriveRowsView&) = delete;
 
     void rebuildRows(const std::vector<RowModel>& rows) override;
-    void fitHeightToRows() override;
+    int rowsHeight() const override;
     void updateRow(std::size_t index, const RowModel& row) override;
 
     // Every row's drive label in the window's font and text colour, as they now are.

@@ -5,7 +5,6 @@
 #include "qt/scaling.h"
 #include "settings/settingvalues.h"
 
-#include <QApplication>
 #include <QGuiApplication>
 #include <QIcon>
 #include <QKeyEvent>
@@ -16,6 +15,8 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QScreen>
+#include <QStyle>
+#include <QStyleOptionFocusRect>
 #include <QTextCursor>
 #include <QTextDocument>
 
@@ -67,13 +68,20 @@ void ChoiceButton::paintEvent(QPaintEvent* event) {
     QPainter painter(this);
     painter.setPen(palette().color(QPalette::WindowText));
     painter.drawText(contentsRect(), Qt::AlignCenter, caption_);
+    if (hasFocus()) {
+        QStyleOptionFocusRect focus;
+        focus.initFrom(this);
+        focus.rect = contentsRect().adjusted(2, 2, -2, -2);
+        focus.backgroundColor = palette().color(QPalette::Window);
+        style()->drawPrimitive(QStyle::PE_FrameFocusRect, &focus, &painter, this);
+    }
 }
 
 FeedbackWindow::FeedbackWindow(const ProgramIdentity& identity, const platform::HttpClient& http,
                                QWidget* parent)
     : QDialog(parent, Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::CustomizeWindowHint |
                           Qt::WindowTitleHint | Qt::WindowCloseButtonHint),
-      beep_([] { QApplication::beep(); }), logic_(*this, identity, http) {
+      logic_(*this, identity, http) {
     setObjectName("feedbackWindow");
     auto scale = [this](int x) { return scaled(this, x); };
     setFont(pixelFont("Tahoma", scale(11)));
@@ -86,6 +94,8 @@ FeedbackWindow::FeedbackWindow(const ProgramIdentity& identity, const platform::
         panel->setObjectName(name);
         panel->setFont(pixelFont("Tahoma", scale(16)));
         panel->setCursor(Qt::PointingHandCursor);
+        // Tab reaches the choices; a click leaves the focus where the user is writing.
+        panel->setFocusPolicy(Qt::TabFocus);
         image = new QLabel(panel);
         image->setObjectName(imageName);
         image->setScaledContents(true);
@@ -132,18 +142,22 @@ FeedbackWindow::FeedbackWindow(const ProgramIdentity& identity, const platform::
     sendButton_->setFont(pixelFont("Tahoma", scale(16)));
     sendButton_->setIcon(QIcon(":/volumetta/icons/feedback_send.svg"));
     sendButton_->setIconSize(QSize(scale(24), scale(24)));
-    // Enter must never send: the button is no dialog default, also not when it has focus.
+    // No default button: Enter sends only from the button itself, never from the text.
     sendButton_->setAutoDefault(false);
     sendButton_->setDefault(false);
     sendButton_->installEventFilter(this);
     connect(sendButton_, &QPushButton::clicked, this, &FeedbackWindow::send);
 
-    for (QWidget* w : std::initializer_list<QWidget*>{
-             choicePanel_, likeButton_, dislikeButton_, likePicture_, dislikePicture_,
-             greetingLabel_, questionLabel_, emailPanel_, emailLabel_, sendPanel_})
+    for (QWidget* w : std::initializer_list<QWidget*>{choicePanel_, likePicture_, dislikePicture_,
+                                                      greetingLabel_, questionLabel_, emailPanel_,
+                                                      emailLabel_, sendPanel_})
         w->setFocusPolicy(Qt::NoFocus);
+    // The message comes first, as the window opens there; from Send, Tab goes on round to the
+    // choices at the top.
     setTabOrder(messageEdit_, emailEdit_);
     setTabOrder(emailEdit_, sendButton_);
+    setTabOrder(sendButton_, likeButton_);
+    setTabOrder(likeButton_, dislikeButton_);
 
     logic_.fill();
     placeControls();
@@ -234,11 +248,6 @@ void FeedbackWindow::focusEmail() {
     emailEdit_->setFocus();
 }
 
-void FeedbackWindow::beep() {
-    if (beep_)
-        beep_();
-}
-
 void FeedbackWindow::setBusy(bool busy) {
     if (busy)
         QGuiApplication::setOverrideCursor(Qt::BusyCursor);
@@ -271,6 +280,15 @@ void FeedbackWindow::send() {
 void FeedbackWindow::sendButtonKey(int key) {
     if (key == Qt::Key_Escape)
         logic_.escape();
+    else if (key == Qt::Key_Return || key == Qt::Key_Enter)
+        sendButton_->click();
+}
+
+void FeedbackWindow::choiceKey(FeedbackChoice panel, int key) {
+    if (key == Qt::Key_Escape)
+        logic_.escape();
+    else if (key == Qt::Key_Space || key == Qt::Key_Return || key == Qt::Key_Enter)
+        logic_.press(panel, true);
 }
 
 void FeedbackWindow::messageKey(int key) {
@@ -298,13 +316,22 @@ bool FeedbackWindow::eventFilter(QObject* watched, QEvent* event) {
         }
     } else if (type == QEvent::KeyPress) {
         auto* key = static_cast<QKeyEvent*>(event);
+        if (watched == likeButton_ || watched == dislikeButton_) {
+            if (key->key() == Qt::Key_Tab || key->key() == Qt::Key_Backtab)
+                return QDialog::eventFilter(watched, event);
+            if (!key->isAutoRepeat())
+                choiceKey(watched == likeButton_ ? FeedbackChoice::Like : FeedbackChoice::Dislike,
+                          key->key());
+            return true;
+        }
         if (watched == messageEdit_ || watched == sendButton_) {
-            const bool escape = key->key() == Qt::Key_Escape;
+            const bool enter = key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter;
+            const bool taken = key->key() == Qt::Key_Escape || (watched == sendButton_ && enter);
             if (watched == messageEdit_)
                 messageKey(key->key());
             else
                 sendButtonKey(key->key());
-            return escape;
+            return taken;
         }
         if (watched == emailEdit_ && (key->key() == Qt::Key_Escape || !key->text().isEmpty())) {
             QChar typed = key->key() == Qt::Key_Escape ? QChar(27) : key->text().front();
@@ -316,8 +343,8 @@ bool FeedbackWindow::eventFilter(QObject* watched, QEvent* event) {
 }
 
 void FeedbackWindow::keyPressEvent(QKeyEvent* event) {
-    // Only the three controls close the window on Escape, and Enter sends nothing: the
-    // dialog's own handling of those keys is what must be skipped.
+    // Only the controls close the window on Escape, and Enter from the text sends nothing:
+    // the dialog's own handling of those keys is what must be skipped.
     QWidget::keyPressEvent(event); // NOLINT(bugprone-parent-virtual-call)
 }
 

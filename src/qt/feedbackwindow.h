@@ -5,7 +5,6 @@
 #include <QDialog>
 #include <QFrame>
 #include <cstdint>
-#include <functional>
 #include <string>
 #include <utility>
 
@@ -76,6 +75,8 @@ public:
     void pressDislike(Qt::MouseButton button);
     void send();
     void sendButtonKey(int key);
+    // A key on a choice panel that has the focus.
+    void choiceKey(FeedbackChoice panel, int key);
     void messageKey(int key);
     // A character typed into the e-mail box; set to null when the box must not take it.
     void filterEmailKey(QChar& key);
@@ -84,8 +85,6 @@ public:
 
     // Host and path without a scheme; feedbackServiceAddress() while empty.
     void setServiceAddress(std::string address) { logic_.setServiceAddress(std::move(address)); }
-    // What sounds the default system beep; QApplication::beep() unless replaced.
-    void setBeep(std::function<void()> beep) { beep_ = std::move(beep); }
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -98,7 +97,6 @@ private:
     std::string emailText() const override;
     void focusMessage() override;
     void focusEmail() override;
-    void beep() override;
     void setBusy(bool busy) override;
     void showInformation(const std::string& title, const std::string& text) override;
     void showError(const std::string& title, const std::string& text) override;
@@ -121,7 +119,6 @@ private:
     QLineEdit* emailEdit_ = nullptr;
     QFrame* sendPanel_ = nullptr;
     QPushButton* sendButton_ = nullptr;
-    std::function<void()> beep_;
     bool limiting_ = false;
     FeedbackLogic logic_;
 };

@@ -58,7 +58,7 @@ GadgetWindow::GadgetWindow(QWidget* parent)
     setColor(kButtonFaceColor);
     setFontColor(kWindowTextColor);
 
-    setFont(pixelFont("Tahoma", scaleDimension(kDesignFontPixels)));
+    setFont(designFont());
 
     resize(scaleDimension(kDesignClientWidth), scaleDimension(kDesignClientHeight));
     move(0, 0);
@@ -78,6 +78,10 @@ GadgetWindow::~GadgetWindow() {
 
 int GadgetWindow::scaleDimension(int x) const {
     return scaled(this, x);
+}
+
+QFont GadgetWindow::designFont() const {
+    return pixelFont("Tahoma", scaleDimension(kDesignFontPixels));
 }
 
 void GadgetWindow::setColor(std::uint32_t color) {
@@ -167,6 +171,12 @@ void GadgetWindow::endProgram() {
         runningApplication()->terminate();
 }
 
+void GadgetWindow::showWriteFailure(const std::string& message) {
+    // Above the gadget, and the drag that could not be stored goes on.
+    if (runningApplication())
+        runningApplication()->reportAside(message, this);
+}
+
 void GadgetWindow::alignTop(QWidget* row) {
     topRows_.insert(topRows_.begin(), row);
     connect(row, &QObject::destroyed, this, [this, row] {
@@ -212,6 +222,12 @@ void GadgetWindow::placeOuter(const OuterPlacement& placement) {
     defaultClientHeight_ = height();
     startSettling();
     applyPlacement();
+    // A placement that comes while the user drags the window (its rows grew under the
+    // pointer) is in force at once, and from there on the drag is the user's again.
+    if (dragger_->isDragging()) {
+        finishSettling();
+        return;
+    }
     if (isVisible()) {
         quietTicks_ = 0;
         settleClock_.start();
@@ -219,11 +235,20 @@ void GadgetWindow::placeOuter(const OuterPlacement& placement) {
     }
 }
 
-void GadgetWindow::applyPlacement() {
+ScreenBox GadgetWindow::outerGeometry() const {
+    const QRect outer = frameGeometry();
+    return {outer.x(), outer.y(), outer.width(), outer.height()};
+}
+
+ScreenBox GadgetWindow::workArea() const {
     const QRect area = QGuiApplication::primaryScreen()->availableGeometry();
+    return {area.x(), area.y(), area.width(), area.height()};
+}
+
+void GadgetWindow::applyPlacement() {
     const FrameExtents frame = frameExtents();
-    const ScreenBox outer = outerBox(placement_, defaultClientWidth_, defaultClientHeight_, frame,
-                                     {area.x(), area.y(), area.width(), area.height()});
+    const ScreenBox outer = outerBox(placement_, defaultClientWidth_, defaultClientHeight_,
+                                     minimumHeight(), frame, workArea());
     appliedFrame_ = frame;
     resize(outer.width - frame.left - frame.right, outer.height - frame.top - frame.bottom);
     move(outer.x, outer.y);

@@ -7,6 +7,7 @@
 
 #include <QColor>
 #include <QElapsedTimer>
+#include <QFont>
 #include <QPoint>
 #include <QRect>
 #include <QWidget>
@@ -38,6 +39,8 @@ public:
 
     // Design pixels at 96 per inch to this screen's pixels.
     int scaleDimension(int x) const;
+    // Tahoma 8 pt at this screen's resolution, the font the window is designed in.
+    QFont designFont() const;
 
     // The command menu that a right click opens and the tray icon that shows the balloon
     // on closing; both belong to the tray menu.
@@ -78,6 +81,7 @@ public:
     void showBalloon(const std::string& title, const std::string& text) override;
     void openMenu() override;
     void endProgram() override;
+    void showWriteFailure(const std::string& message) override;
 
     const DragRule& drag() const { return dragger_->rule(); }
 
@@ -85,9 +89,14 @@ public:
     // A window manager frames the window only after it is shown, so the rule is applied
     // again whenever the frame changes until the window has settled; nothing that happens
     // meanwhile (framing, placing, configure events) is stored. A window shown again after
-    // hiding settles the same way where it was.
+    // hiding settles the same way where it was. The client is never made less high than the
+    // minimum (the rows' height); a placement that comes during a drag is settled at once.
     void placeOuter(const OuterPlacement& placement) override;
     bool isSettling() const { return settling_; }
+    ScreenBox outerGeometry() const override;
+    FrameExtents frameExtents() const override;
+    ScreenBox workArea() const override;
+    void setMinimumClientHeight(int height) override { setMinimumHeight(height); }
 
 protected:
     void closeEvent(QCloseEvent* event) override;
@@ -98,7 +107,6 @@ protected:
 
 private:
     void layoutRows();
-    FrameExtents frameExtents() const;
     void applyPlacement();
     void watchSettling();
     void finishSettling();

@@ -21,4 +21,17 @@ QMessageBox::StandardButton show(const Request& request) {
     return static_cast<QMessageBox::StandardButton>(dialogs::runModal(box));
 }
 
+void showAside(const Request& request) {
+    if (responder()) {
+        responder()(request);
+        return;
+    }
+    auto* box =
+        new QMessageBox(request.icon, request.title, request.text, request.buttons, request.parent);
+    box->setAttribute(Qt::WA_DeleteOnClose);
+    box->setAttribute(Qt::WA_ShowWithoutActivating);
+    box->setWindowModality(Qt::NonModal);
+    box->show();
+}
+
 } // namespace messagebox

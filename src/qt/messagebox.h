@@ -24,4 +24,8 @@ void setResponder(Responder responder);
 
 QMessageBox::StandardButton show(const Request& request);
 
+// A box that holds up nothing: it is shown above its parent and returns at once, without
+// taking the focus, so that what the user is doing in the parent (a drag, typing) goes on.
+void showAside(const Request& request);
+
 } // namespace messagebox

@@ -10,6 +10,7 @@
 
 #include <QCheckBox>
 #include <QGuiApplication>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QPushButton>
 #include <QScreen>
@@ -42,6 +43,8 @@ SettingsWindow::SettingsWindow(GadgetLook& gadget, Settings& settings, const Pro
         b->setObjectName(name);
         b->setFont(pixelFont("Tahoma", scale(16)));
         b->setGeometry(scale(8), scale(top), scale(266), scale(33));
+        // Enter presses the button that has the focus, as Space does.
+        b->setAutoDefault(true);
         return b;
     };
     fontButton_ = button("fontButton", "Edit Font...", 8);
@@ -199,8 +202,23 @@ void SettingsWindow::openVolumeList() {
     volumeList_->activateWindow();
 }
 
+void SettingsWindow::keyPressEvent(QKeyEvent* event) {
+    // Every change is written at once, so there is nothing to cancel: Escape closes.
+    if (event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier) {
+        close();
+        return;
+    }
+    QWidget::keyPressEvent(event);
+}
+
 void SettingsWindow::processPendingEvents() {
     QCoreApplication::processEvents();
+}
+
+void SettingsWindow::showWriteFailure(const std::string& message) {
+    // Above this window, where the change was made; the typing goes on.
+    if (runningApplication())
+        runningApplication()->reportAside(message, this);
 }
 
 void SettingsWindow::endProgram() {

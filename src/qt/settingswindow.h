@@ -57,6 +57,9 @@ public:
     void editVolumes() { editor_.editVolumes(); }
     void resetToDefaults() { editor_.resetToDefaults(); }
 
+protected:
+    void keyPressEvent(QKeyEvent* event) override;
+
 private:
     std::optional<std::uint32_t> askColor(std::uint32_t initial) override;
     std::optional<TextLook> askFont(const TextLook& initial) override;
@@ -67,6 +70,7 @@ private:
     void openVolumeList() override;
     void processPendingEvents() override;
     void endProgram() override;
+    void showWriteFailure(const std::string& message) override;
 
     QPushButton* fontButton_ = nullptr;
     QPushButton* backgroundColorButton_ = nullptr;

@@ -3,6 +3,7 @@
 #include "qt/scaling.h"
 
 #include <QHeaderView>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QPushButton>
 #include <QSignalBlocker>
@@ -57,6 +58,9 @@ VolumeList::VolumeList(GadgetLook& gadget, Settings& settings, QWidget* parent)
     closeButton_->setFont(pixelFont("Tahoma", scale(16)));
     closeButton_->setGeometry(scale(kDesignWidth - 8 - 100), scale(kDesignHeight - 41), scale(100),
                               scale(33));
+    // The one button is the window's default: Enter presses it wherever the focus is.
+    closeButton_->setAutoDefault(true);
+    closeButton_->setDefault(true);
 
     connect(mountList_, &QTreeWidget::itemChanged, this, &VolumeList::forwardTick);
     connect(closeButton_, &QPushButton::clicked, this, &QWidget::close);
@@ -89,4 +93,23 @@ void VolumeList::forwardTick(QTreeWidgetItem* item) {
     if (index >= 0)
         chooser_.setTicked(static_cast<std::size_t>(index),
                            item->checkState(MountPointColumn) == Qt::Checked);
+}
+
+void VolumeList::keyPressEvent(QKeyEvent* event) {
+    // Each tick is written at once, so Escape, like Close, only closes the list; Enter that no
+    // control took presses the default button.
+    if (event->modifiers() == Qt::NoModifier || event->modifiers() == Qt::KeypadModifier) {
+        switch (event->key()) {
+        case Qt::Key_Escape:
+            close();
+            return;
+        case Qt::Key_Return:
+        case Qt::Key_Enter:
+            closeButton_->click();
+            return;
+        default:
+            break;
+        }
+    }
+    QWidget::keyPressEvent(event);
 }

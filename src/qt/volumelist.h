@@ -22,6 +22,9 @@ public:
     QTreeWidget* mountList() const { return mountList_; }
     QPushButton* closeButton() const { return closeButton_; }
 
+protected:
+    void keyPressEvent(QKeyEvent* event) override;
+
 private:
     void showRows(const std::vector<VolumeRow>& rows) override;
     void showTicks(const std::vector<bool>& ticked) override;

@@ -59,7 +59,8 @@ public:
     // Lists the drives anew by this choice and brings the rows up to date at once.
     virtual void setVolumeChoice(const VolumeChoice& choice) = 0;
 
-    // From now on the gadget's place and size are not stored: the program is about to end
-    // and its settings file to go.
-    virtual void stopStoringPlacement() = 0;
+    // The program is about to end (its settings file may be gone): from now on the gadget's
+    // place and size are not stored, and its window closing is the end of the program, not
+    // the user's closing it.
+    virtual void programEnding() = 0;
 };

@@ -46,6 +46,33 @@ void Settings::write(const ColorSetting& key, std::uint32_t value) {
     written(key.section, key.name);
 }
 
+template <class Key, class Value>
+bool Settings::writeOrTellAny(const Key& key, const Value& value, WriteFailureView& view) {
+    try {
+        write(key, value);
+        return true;
+    } catch (const SettingsWriteError& error) {
+        if (!failureTold_) {
+            failureTold_ = true;
+            view.showWriteFailure(error.what());
+        }
+        return false;
+    }
+}
+
+bool Settings::writeOrTell(const IntegerSetting& key, int value, WriteFailureView& view) {
+    return writeOrTellAny(key, value, view);
+}
+
+bool Settings::writeOrTell(const TextSetting& key, const std::string& value,
+                           WriteFailureView& view) {
+    return writeOrTellAny(key, value, view);
+}
+
+bool Settings::writeOrTell(const ColorSetting& key, std::uint32_t value, WriteFailureView& view) {
+    return writeOrTellAny(key, value, view);
+}
+
 Settings::Subscription Settings::listen(Listener listener) {
     listeners_->entries.emplace_back(++listeners_->last, std::move(listener));
     return {listeners_, listeners_->last};
@@ -67,7 +94,8 @@ void Settings::Subscription::end() {
     listeners_.reset();
 }
 
-void Settings::written(const char* section, const char* name) const {
+void Settings::written(const char* section, const char* name) {
+    failureTold_ = false;
     // A listener may end its own subscription or another's while it hears this write.
     const auto heard = listeners_->entries;
     for (const auto& [id, listener] : heard)

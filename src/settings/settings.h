@@ -65,6 +65,15 @@ inline constexpr ColorSetting warnColor{kSection, "WarnColor", 0x0000FF};
 
 } // namespace setting
 
+// The window a change came from, where a write of it that failed is told: the face shows the
+// message above that window without holding up what the user is doing there.
+class WriteFailureView {
+public:
+    virtual ~WriteFailureView() = default;
+    // "Unable to write to <path>", as SettingsWriteError says it.
+    virtual void showWriteFailure(const std::string& message) = 0;
+};
+
 // The program's settings file, typed. Every read goes to the file and every write reaches
 // it before the call returns, as SettingsFile's do; after a write that worked, each
 // listener hears which key changed.
@@ -93,6 +102,15 @@ public:
     void write(const IntegerSetting& key, int value);
     void write(const TextSetting& key, const std::string& value);
     void write(const ColorSetting& key, std::uint32_t value);
+
+    // Each writes as write does for a change the program goes on with whether or not it is
+    // stored (a drag, a number being typed): a failure is told through `view` instead of
+    // thrown, and only the first of a run of them, so that a folder that cannot be written
+    // says so once and not at every step; once a write has worked, the next failure is told
+    // again. Gives whether the value reached the file.
+    bool writeOrTell(const IntegerSetting& key, int value, WriteFailureView& view);
+    bool writeOrTell(const TextSetting& key, const std::string& value, WriteFailureView& view);
+    bool writeOrTell(const ColorSetting& key, std::uint32_t value, WriteFailureView& view);
 
     // The section and name of the key that was written.
     using Listener = std::function<void(std::string_view section, std::string_view name)>;
@@ -127,9 +145,13 @@ public:
     [[nodiscard]] Subscription listen(Listener listener);
 
 private:
-    void written(const char* section, const char* name) const;
+    void written(const char* section, const char* name);
+    template <class Key, class Value>
+    bool writeOrTellAny(const Key& key, const Value& value, WriteFailureView& view);
 
     SettingsFile& file_;
+    // A failure has been told and no write has worked since.
+    bool failureTold_ = false;
     std::shared_ptr<Listeners> listeners_ = std::make_shared<Listeners>();
 };
 

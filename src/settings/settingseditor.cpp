@@ -86,10 +86,14 @@ void SettingsEditor::showLimits() {
         static_cast<int>(std::clamp<std::int64_t>(limits.freeMB, 0, kMostWarnFreeMB)));
 }
 
+template <class Key, class Value> void SettingsEditor::write(const Key& key, const Value& value) {
+    settings_.writeOrTell(key, value, view_);
+}
+
 template <class Key, class Value> void SettingsEditor::writeShown(const Key& key, Value value) {
     writingShown_ = true;
     try {
-        settings_.write(key, value);
+        write(key, value);
     } catch (...) {
         writingShown_ = false;
         throw;
@@ -115,11 +119,11 @@ void SettingsEditor::editFont() {
     const auto chosen = view_.askFont({gadget_.font(), gadget_.fontColor()});
     if (!chosen)
         return;
-    settings_.write(setting::textColor, chosen->color);
-    settings_.write(setting::fontName, chosen->font.family);
-    settings_.write(setting::fontSize, chosen->font.points);
-    settings_.write(setting::fontStyle, fontStyleCode(chosen->font.styles));
     gadget_.setTextLook(chosen->font, chosen->color);
+    write(setting::textColor, chosen->color);
+    write(setting::fontName, chosen->font.family);
+    write(setting::fontSize, chosen->font.points);
+    write(setting::fontStyle, fontStyleCode(chosen->font.styles));
 }
 
 void SettingsEditor::editColor(ColorPart part) {
@@ -128,7 +132,7 @@ void SettingsEditor::editColor(ColorPart part) {
     if (!chosen)
         return;
     edit.show(gadget_, *chosen);
-    settings_.write(edit.key, *chosen);
+    write(edit.key, *chosen);
 }
 
 void SettingsEditor::setTransparencyPosition(int position) {
@@ -172,7 +176,7 @@ void SettingsEditor::resetToDefaults() {
     if (!view_.askYesNo("Confirm", "Restart Application?"))
         return;
     // Nothing of this ending copy may write the file again once it is gone.
-    gadget_.stopStoringPlacement();
+    gadget_.programEnding();
     // Neither failure is reported to the user: the new copy starts either way.
     if (!files_.removeFile(settings_.fileName()))
         logging::warning("settings", "could not delete " + settings_.fileName() +

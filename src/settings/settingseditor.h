@@ -21,8 +21,9 @@ struct TextLook {
 };
 
 // What the settings window shows and asks, whichever toolkit draws it. Colours are in the
-// settings file's layout; the window only draws and forwards what the user does.
-class SettingsView {
+// settings file's layout; the window only draws and forwards what the user does. A change that
+// cannot be stored is told through showWriteFailure, above the settings window.
+class SettingsView : public WriteFailureView {
 public:
     virtual ~SettingsView() = default;
 
@@ -53,9 +54,10 @@ inline constexpr int kMostWarnPercentUsed = 100;
 inline constexpr int kMostWarnFreeMB = 99999999;
 
 // What the settings window does: each change is shown on the gadget and written to the
-// settings file at once. A failed write throws SettingsWriteError out of the handler, where
-// the face's error report shows it. The slider and the limits follow what another settings
-// window writes.
+// settings file at once. A change that cannot be written stays in force on the gadget and in
+// the window, and the failure is told through the view once (Settings::writeOrTell), so that
+// typing a number or moving the slider goes on. The slider and the limits follow what another
+// settings window writes.
 class SettingsEditor {
 public:
     // The colours the window edits, each the same way.
@@ -69,9 +71,8 @@ public:
     // value that is no step of the slider is replaced by the nearest step.
     void open();
 
-    // Written, then shown on the gadget.
     void editFont();
-    // Shown on the gadget, then written; a cancelled dialog changes nothing.
+    // A cancelled dialog changes nothing.
     void editColor(ColorPart part);
     // The slider at `position` (0 opaque to 8), also when it repeats the current one.
     void setTransparencyPosition(int position);
@@ -88,6 +89,7 @@ private:
     void showLimits();
     // Writes a value this window shows; it hears its own write as another window's.
     template <class Key, class Value> void writeShown(const Key& key, Value value);
+    template <class Key, class Value> void write(const Key& key, const Value& value);
 
     GadgetLook& gadget_;
     Settings& settings_;

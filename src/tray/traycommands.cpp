@@ -90,5 +90,9 @@ void TrayCommands::openAbout() {
 }
 
 void TrayCommands::exitProgram() {
+    // The face closes the gadget window on its way out; that is no closing by the user,
+    // which would say the program goes on in the tray.
+    if (gadget_)
+        gadget_->programEnding();
     face_.exitProgram();
 }

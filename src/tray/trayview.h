@@ -43,4 +43,6 @@ public:
     virtual void bringBack() = 0;
     // Topmost or not, without moving, resizing or activating it.
     virtual void keepOnTop(bool topmost) = 0;
+    // "Exit" was chosen: what the gadget window does from now on is the end of the program.
+    virtual void programEnding() = 0;
 };

@@ -31,13 +31,25 @@ int scaleDimension(int x, int dpi) {
 }
 
 ScreenBox outerBox(const OuterPlacement& placement, int defaultClientWidth, int defaultClientHeight,
-                   const FrameExtents& frame, const ScreenBox& workArea) {
+                   int minClientHeight, const FrameExtents& frame, const ScreenBox& workArea) {
     ScreenBox outer;
     outer.width = placement.width.value_or(defaultClientWidth + frame.left + frame.right);
     outer.height = placement.height.value_or(defaultClientHeight + frame.top + frame.bottom);
     outer.x = placement.left.value_or(workArea.x + workArea.width - outer.width);
     outer.y = placement.top.value_or(workArea.y + workArea.height - outer.height);
+    if (outer.height - frame.top - frame.bottom < minClientHeight)
+        return withClientHeight(outer, minClientHeight, frame, workArea);
     return outer;
+}
+
+ScreenBox withClientHeight(const ScreenBox& outer, int clientHeight, const FrameExtents& frame,
+                           const ScreenBox& workArea) {
+    ScreenBox fitted = outer;
+    fitted.height = clientHeight + frame.top + frame.bottom;
+    const int areaBottom = workArea.y + workArea.height;
+    if (outer.y + outer.height == areaBottom)
+        fitted.y = areaBottom - fitted.height;
+    return fitted;
 }
 
 std::string errorReportText(const std::string& message) {

@@ -53,9 +53,16 @@ struct OuterPlacement {
 
 // The outer rectangle that the placement gives: the stored size, or the client's default
 // size plus the frame; the stored place, or the one that puts the outer right and bottom
-// edges on the work area's.
+// edges on the work area's. A height that would leave the client less than
+// `minClientHeight` is raised to it as withClientHeight raises it.
 ScreenBox outerBox(const OuterPlacement& placement, int defaultClientWidth, int defaultClientHeight,
-                   const FrameExtents& frame, const ScreenBox& workArea);
+                   int minClientHeight, const FrameExtents& frame, const ScreenBox& workArea);
+
+// The outer rectangle of the window at `outer` once its client is `clientHeight` high, its
+// width kept: a window whose outer bottom edge sits on the work area's bottom edge keeps it
+// there (it grows and shrinks upward), any other keeps its top.
+ScreenBox withClientHeight(const ScreenBox& outer, int clientHeight, const FrameExtents& frame,
+                           const ScreenBox& workArea);
 
 // The drag rule of the program's windows: any button but the right one starts a drag, a
 // move while dragging shifts the window by the pointer's step since the last event, and any

@@ -48,7 +48,7 @@ struct About {
     explicit About(const std::string& exeFolder = "/nonexistent/bin",
                    const platform::Shell* with = nullptr)
         : logic(view, who, with ? *with : shell, kHost, exeFolder) {
-        logic.open(446, 374);
+        logic.open(446, 374, 96);
         view.told.clear();
     }
     RecordingView view;
@@ -96,7 +96,7 @@ TEST(AboutLogic, TheRainRunsFromTheStartUntilTheWindowCloses) {
     const ProgramIdentity who = identity();
     fixtures::Shell shell;
     AboutLogic logic(view, who, shell, kHost, "");
-    logic.open(446, 374);
+    logic.open(446, 374, 96);
     EXPECT_EQ(view.told, std::vector<std::string>{"clear rain"});
     EXPECT_TRUE(view.rainRuns);
     EXPECT_EQ(logic.rain().letters(), "omb");
@@ -108,6 +108,28 @@ TEST(AboutLogic, TheRainRunsFromTheStartUntilTheWindowCloses) {
     EXPECT_FALSE(view.rainRuns);
     EXPECT_FALSE(view.slideRuns);
     EXPECT_FALSE(logic.isSliding());
+}
+
+// The letters and their cells scale with the screen as the window does, and the grid is the
+// window's size over the scaled cell.
+TEST(AboutLogic, TheRainIsScaledToTheScreen) {
+    About a;
+    // 446 by 374 design pixels at 192 dpi.
+    a.logic.open(892, 748, 192);
+    EXPECT_EQ(a.logic.rain().cellWidth(), 16);
+    EXPECT_EQ(a.logic.rain().cellHeight(), 24);
+    EXPECT_EQ(a.logic.rain().matrixWidth(), 892 / 16);
+    EXPECT_EQ(a.logic.rain().matrixHeight(), 748 / 24);
+
+    // On to a screen of 120 dpi: the drops are sown anew in its cells on the same window.
+    a.view.told.clear();
+    a.logic.dpiChanged(120);
+    EXPECT_EQ(a.view.told, std::vector<std::string>{"clear rain"});
+    EXPECT_EQ(a.logic.rain().cellWidth(), 10);
+    EXPECT_EQ(a.logic.rain().cellHeight(), 15);
+    EXPECT_EQ(a.logic.rain().matrixWidth(), 892 / 10);
+    EXPECT_EQ(a.logic.rain().matrixHeight(), 748 / 15);
+    EXPECT_EQ(a.logic.rain().dropCount(), 2 * (892 / 10));
 }
 
 // The letter grid covers the outer window, frame included, though the frame comes only once

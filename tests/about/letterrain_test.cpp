@@ -58,6 +58,22 @@ struct Recorder : RainSurface {
 
 constexpr RainColor kBlack{0, 0, 0};
 
+// A cell is 8 by 12 design pixels, scaled as every design size is (halves away from zero).
+TEST(LetterRain, TheCellsScaleWithTheScreen) {
+    const struct {
+        int dpi, width, height;
+    } cases[] = {{96, 8, 12}, {120, 10, 15}, {144, 12, 18}, {192, 16, 24}, {100, 8, 13}};
+    for (const auto& c : cases) {
+        LetterRain rain;
+        rain.setDpi(c.dpi);
+        EXPECT_EQ(rain.cellWidth(), c.width) << c.dpi;
+        EXPECT_EQ(rain.cellHeight(), c.height) << c.dpi;
+        rain.start(160, 120);
+        EXPECT_EQ(rain.matrixWidth(), 160 / c.width) << c.dpi;
+        EXPECT_EQ(rain.matrixHeight(), 120 / c.height) << c.dpi;
+    }
+}
+
 TEST(LetterRain, EveryColumnGetsTwoDropsFromTheRandomSource) {
     Script script;
     for (int i = 0; i < 20; ++i)

@@ -14,9 +14,15 @@
 #include <deque>
 #include <functional>
 #include <mutex>
+#include <ostream>
 #include <stdexcept>
 #include <string>
 #include <vector>
+
+// Boxes named by their numbers when a test fails.
+inline void PrintTo(const ScreenBox& box, std::ostream* out) {
+    *out << box.x << "," << box.y << " " << box.width << "x" << box.height;
+}
 
 namespace fakeface {
 
@@ -37,6 +43,12 @@ struct GadgetWindow : public GadgetView {
     ScreenBox screen{0, 0, 1280, 800};
     bool tray = true;
     OuterPlacement placement;
+    // Where the window is, as the last placement put it by the program's own rule, framed
+    // as `frame` says, on a work area with a panel along the top.
+    ScreenBox outer{0, 0, 355, 62};
+    FrameExtents frame;
+    ScreenBox area{0, 30, 1280, 770};
+    int minClientHeight = 0;
     int opacity = 255;
     FontSpec font;
     bool topmost = false;
@@ -57,7 +69,16 @@ struct GadgetWindow : public GadgetView {
     ScreenBox screenSize() const override { return screen; }
     void placeOuter(const OuterPlacement& p) override {
         placement = p;
+        outer = outerBox(p, outer.width - frame.left - frame.right,
+                         outer.height - frame.top - frame.bottom, minClientHeight, frame, area);
         log.add("place");
+    }
+    ScreenBox outerGeometry() const override { return outer; }
+    FrameExtents frameExtents() const override { return frame; }
+    ScreenBox workArea() const override { return area; }
+    void setMinimumClientHeight(int height) override {
+        minClientHeight = height;
+        log.add("minimum height " + std::to_string(height));
     }
     void showWindow() override { log.add("show"); }
     void bringBack() override { log.add("bring back"); }
@@ -71,19 +92,23 @@ struct GadgetWindow : public GadgetView {
     }
     void openMenu() override { log.add("menu"); }
     void endProgram() override { log.add("end"); }
+    void showWriteFailure(const std::string& message) override {
+        log.add("write failure " + message);
+    }
 };
 
 // The rows as the core last showed them, logging each build ("rows rebuild") and each row it
-// brought up to date ("row <root> <per cent>").
+// brought up to date ("row <root> <per cent>"); each row is 50 pixels high.
 struct Rows : public RowsView, public fixtures::ShownRows {
     explicit Rows(Log& into) : log(into) {}
     Log& log;
+    static constexpr int kRowHeight = 50;
 
     void rebuildRows(const std::vector<RowModel>& rows) override {
         shown = rows;
         log.add("rows rebuild");
     }
-    void fitHeightToRows() override { log.add("rows fit"); }
+    int rowsHeight() const override { return static_cast<int>(shown.size()) * kRowHeight; }
     void updateRow(std::size_t index, const RowModel& row) override {
         if (index >= shown.size())
             throw std::out_of_range("no row " + std::to_string(index));

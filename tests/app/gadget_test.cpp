@@ -6,6 +6,8 @@
 #include "platform/profilestore.h"
 #include "settings/settings.h"
 
+#include <algorithm>
+#include <filesystem>
 #include <fstream>
 #include <gtest/gtest.h>
 
@@ -65,23 +67,89 @@ TEST_F(GadgetTest, MovesAndSizesAreStoredOnlyWhileStoringAndNotSettling) {
     EXPECT_EQ(stored("Left"), "50");
     gadget.settled({50, -60, 320, 100});
 
-    gadget.stopStoringPlacement();
+    gadget.programEnding();
     gadget.moved(0, 0);
     gadget.resized(400, 400);
     EXPECT_EQ(stored("Left"), "50");
     EXPECT_EQ(stored("Width"), "320");
 }
 
-TEST_F(GadgetTest, AFailedWriteThrowsAndIsTriedAgainAtTheNextMove) {
-    SettingsFile missing(dir.path() + "/missing/settings.ini", platform::profileStore());
+// The face as the Qt one behaves: each placement moves and sizes the window at once, which
+// it tells the gadget, and settles a moment later.
+void settleAsTheFaceDoes(Gadget& gadget, const fakeface::GadgetWindow& window) {
+    gadget.moved(window.outer.x, window.outer.y);
+    gadget.resized(window.outer.width, window.outer.height);
+    gadget.settled(window.outer);
+}
+
+TEST_F(GadgetTest, RowsComingAndGoingSizeTheWindowAndStoreNothing) {
+    window.frame = {1, 20, 1, 5};
+    // On the work area's bottom edge (a panel takes the top strip: 30 to 800).
+    window.outer = {900, 713, 357, 87};
+    gadget.startStoringPlacement();
+    drives.build();
+    EXPECT_EQ(window.minClientHeight, 100);
+    EXPECT_TRUE(gadget.isSettling());
+    // Two rows of 50: it grew upward, its bottom edge where it was.
+    EXPECT_EQ(window.outer, (ScreenBox{900, 675, 357, 125}));
+    settleAsTheFaceDoes(gadget, window);
+
+    drives.volumes.add("/media/usb", {16 * drives.kGB, 15 * drives.kGB, "STICK", true});
+    drives.rows.refresh();
+    EXPECT_EQ(window.minClientHeight, 150);
+    EXPECT_EQ(window.outer, (ScreenBox{900, 625, 357, 175}));
+    settleAsTheFaceDoes(gadget, window);
+    drives.volumes.roots.pop_back();
+    drives.rows.refresh();
+    EXPECT_EQ(window.outer, (ScreenBox{900, 675, 357, 125}));
+    settleAsTheFaceDoes(gadget, window);
+    EXPECT_FALSE(std::ifstream(path).good()) << "the rows' sizes were stored";
+
+    // The user's own size is stored; a row coming later changes the window, not the file, and
+    // a window away from the bottom edge keeps its top.
+    gadget.moved(300, 200);
+    gadget.resized(420, 260);
+    EXPECT_EQ(stored("Height"), "260");
+    EXPECT_EQ(stored("Width"), "420");
+    window.outer = {300, 200, 420, 260};
+    drives.volumes.add("/media/usb", {16 * drives.kGB, 15 * drives.kGB, "STICK", true});
+    drives.rows.refresh();
+    EXPECT_EQ(window.outer, (ScreenBox{300, 200, 420, 175}));
+    settleAsTheFaceDoes(gadget, window);
+    EXPECT_EQ(stored("Height"), "260");
+    EXPECT_EQ(stored("Width"), "420");
+    EXPECT_EQ(stored("Top"), "200");
+
+    // The window is never less high than its rows: the minimum is the rows' height, and a
+    // placement whose height would hide a row is raised by it.
+    gadget.placeOuter({300, 200, 420, 100});
+    EXPECT_EQ(window.outer, (ScreenBox{300, 200, 420, 175}));
+}
+
+TEST_F(GadgetTest, AnUnwritableFolderIsToldOnceInALongDragAndAgainAfterAWriteWorked) {
+    const std::string folder = dir.path() + "/missing";
+    SettingsFile missing(folder + "/settings.ini", platform::profileStore());
     Settings unwritable(missing);
     gadget.setSettings(&unwritable);
     gadget.startStoringPlacement();
-    EXPECT_THROW(gadget.moved(10, 20), SettingsWriteError);
-    EXPECT_THROW(gadget.moved(10, 20), SettingsWriteError);
-    gadget.setSettings(&settings);
-    gadget.moved(10, 20);
-    EXPECT_EQ(stored("Left"), "10");
+    const std::string told = "write failure Unable to write to " + folder + "/settings.ini";
+    const auto toldTimes = [&] { return std::count(log.lines.begin(), log.lines.end(), told); };
+
+    for (int step = 1; step <= 50; ++step)
+        gadget.moved(10 + step, 20 + step);
+    gadget.resized(300, 250);
+    EXPECT_EQ(toldTimes(), 1);
+
+    // Once the folder is there the move that could not be stored is stored, and a failure
+    // after that is told again.
+    std::filesystem::create_directory(folder);
+    gadget.moved(60, 70);
+    EXPECT_EQ(platform::profileStore().readString(missing.fileName(), "Settings", "Left", ""),
+              "60");
+    std::filesystem::remove_all(folder);
+    gadget.moved(61, 71);
+    gadget.moved(62, 72);
+    EXPECT_EQ(toldTimes(), 2);
 }
 
 TEST_F(GadgetTest, ClosingRemindsOfTheTrayOrEndsWithoutOne) {
@@ -92,6 +160,16 @@ TEST_F(GadgetTest, ClosingRemindsOfTheTrayOrEndsWithoutOne) {
     window.tray = false;
     gadget.closed();
     EXPECT_EQ(log.lines.back(), "end");
+}
+
+TEST_F(GadgetTest, ClosingAsTheProgramEndsSaysNothing) {
+    gadget.setCaption("OMBRANE - Volumetta");
+    gadget.programEnding();
+    const std::size_t before = log.lines.size();
+    gadget.closed();
+    window.tray = false;
+    gadget.closed();
+    EXPECT_EQ(log.lines.size(), before) << log.lines.back();
 }
 
 TEST_F(GadgetTest, ARightPressOpensTheMenu) {

@@ -1,5 +1,6 @@
 // The program's start-up, its tick and the update check's outcomes, through a fake face.
 
+#include "../settings/settingsfakes.h"
 #include "app/program.h"
 #include "fakeface.h"
 #include "fixtures.h"
@@ -11,6 +12,7 @@
 #include "platform/statestore.h"
 #include "platform/systemerror.h"
 #include "platform/systeminfo.h"
+#include "settings/settingseditor.h"
 #include "settings/settingvalues.h"
 
 #include <algorithm>
@@ -171,6 +173,52 @@ TEST_F(ProgramTest, AStartUpErrorLeavesWhatWasMadeAndTheProgramRunsOn) {
     EXPECT_TRUE(face.rows.shown.empty());
 }
 
+// The settings window as "Reset to Defaults..." meets it: Yes, and the end of the program
+// closes the gadget window, as the face's end does.
+struct ResetConfirmed : public SettingsView {
+    explicit ResetConfirmed(Gadget& closing) : gadget(closing) {}
+    Gadget& gadget;
+    std::optional<std::uint32_t> askColor(std::uint32_t) override { return std::nullopt; }
+    std::optional<TextLook> askFont(const TextLook&) override { return std::nullopt; }
+    bool askYesNo(const std::string&, const std::string&) override { return true; }
+    void showTransparencyPosition(int) override {}
+    void showWarningLimits(int, int) override {}
+    void showAutostart(bool) override {}
+    void openVolumeList() override {}
+    void processPendingEvents() override {}
+    void endProgram() override { gadget.closed(); }
+    void showWriteFailure(const std::string&) override {}
+};
+
+TEST_F(ProgramTest, TheGadgetWindowClosingAsTheProgramEndsSaysNothing) {
+    const std::string reminder = "balloon Still Here / OMBRANE - Volumetta";
+    {
+        start();
+        // The user's closing: the program goes on in the tray, and says so.
+        program->gadget()->closed();
+        ASSERT_TRUE(face.log.has(reminder));
+        face.log.lines.clear();
+        program->tray().exitProgram();
+        ASSERT_TRUE(face.log.has("exit"));
+        // The face closes its windows on its way out.
+        program->gadget()->closed();
+        EXPECT_FALSE(face.log.has(reminder)) << "Exit";
+        EXPECT_FALSE(face.log.has("end")) << "Exit";
+    }
+    program.reset();
+    face.log.lines.clear();
+    {
+        start();
+        AutostartRecord autostart;
+        ResetConfirmed view(*program->gadget());
+        SettingsEditor editor(*program->gadget(), *program->settings(), files, shell, autostart,
+                              view);
+        editor.resetToDefaults();
+        ASSERT_FALSE(shell.started.empty()) << "the reset did not restart the program";
+        EXPECT_FALSE(face.log.has(reminder)) << "Reset to Defaults";
+    }
+}
+
 // The limits follow the file's integer rules: a malformed number is off, hexadecimal counts.
 TEST_F(ProgramTest, TheWarningLimitsFollowTheFilesRules) {
     const struct {
@@ -300,6 +348,36 @@ TEST_F(ProgramTest, EveryMalformedValueIsNamedInOneReport) {
     }
     EXPECT_EQ(program->gadget()->fontColor(), 0x0000FFu);
     EXPECT_TRUE(face.log.has("show"));
+}
+
+// A height stored while fewer volumes were mounted would hide a row: the window takes the
+// rows' height instead, and the file keeps what the user chose.
+TEST_F(ProgramTest, AStoredHeightTooSmallForTheRowsIsRaisedToThem) {
+    for (const char* root : {"/media/a", "/media/b", "/media/c"})
+        volumes.add(root, {10 * kGB, kGB, "", true});
+    face.gadgetWindow.frame = {1, 20, 1, 5};
+    const struct {
+        const char* settings;
+        ScreenBox outer;
+    } cases[] = {
+        // Five rows of 50 need 250 and the frame 25.
+        {"Left=100\nTop=200\nWidth=400\nHeight=234\n", {100, 200, 400, 275}},
+        {"Left=100\nTop=200\nWidth=400\nHeight=434\n", {100, 200, 400, 434}},
+        // Placed with its bottom on the work area's (which ends at 800), it keeps it there.
+        {"Left=100\nTop=566\nWidth=400\nHeight=234\n", {100, 525, 400, 275}},
+        {"Width=400\nHeight=234\n", {880, 525, 400, 275}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.settings);
+        const std::string text = std::string("[Settings]\n") + c.settings;
+        writeSettings(text);
+        face.gadgetWindow.outer = {0, 0, 355, 62};
+        start();
+        EXPECT_EQ(face.gadgetWindow.minClientHeight, 250);
+        EXPECT_EQ(face.gadgetWindow.outer, c.outer);
+        std::ifstream in(settingsPath());
+        EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), text);
+    }
 }
 
 TEST_F(ProgramTest, PlaceSizeAndTransparencyRules) {

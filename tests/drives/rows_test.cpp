@@ -20,13 +20,15 @@ using namespace std::chrono_literals;
 constexpr std::int64_t kGB = 1073741824;
 constexpr std::int64_t kMB = 1048576;
 
-// Keeps what the rows told it: the rows as last built with every update applied since.
-struct RecordingView : RowsView, fixtures::ShownRows {
+// Keeps what the rows told it: the rows as last built with every update applied since, and
+// the height the window was to take after each rebuild (rows 50 pixels high).
+struct RecordingView : RowsView, RowsListener, fixtures::ShownRows {
     void rebuildRows(const std::vector<RowModel>& rows) override {
         shown = rows;
         ++rebuilds;
     }
-    void fitHeightToRows() override { ++fits; }
+    int rowsHeight() const override { return static_cast<int>(shown.size()) * 50; }
+    void rowsRebuilt(int height) override { heights.push_back(height); }
     void updateRow(std::size_t index, const RowModel& row) override {
         ASSERT_LT(index, shown.size());
         // The rows never change what a row was built for.
@@ -37,7 +39,7 @@ struct RecordingView : RowsView, fixtures::ShownRows {
     }
 
     int rebuilds = 0;
-    int fits = 0;
+    std::vector<int> heights;
     int updates = 0;
 };
 
@@ -95,6 +97,7 @@ struct Rows : testing::Test {
     // As the program starts the rows: a listing, a rebuild and the first refresh.
     void start() {
         rows.setView(&view);
+        rows.setListener(&view);
         rows.listDrives();
         rows.rebuild();
         rows.refresh();
@@ -118,7 +121,7 @@ TEST_F(Rows, OneRowPerReadyDriveInListOrderWithTheFiguresOfTheFirstRefresh) {
     EXPECT_EQ(rows.lastDriveCount(), 3);
     EXPECT_EQ(rows.driveList(), (std::vector<std::string>{"/", "/data", "/media/cdrom"}));
     EXPECT_EQ(view.rebuilds, 1);
-    EXPECT_EQ(view.fits, 1);
+    EXPECT_EQ(view.heights, std::vector<int>{100});
     ASSERT_EQ(view.roots(), (std::vector<std::string>{"/", "/data"}));
     const RowModel& system = view.row("/");
     EXPECT_EQ(system.driveText, "/\n[SYSTÈME]");
@@ -149,7 +152,7 @@ TEST_F(Rows, DrivesComingAndGoingRebuildTheRowsAndASwapThatKeepsTheCountDoesNot)
     volumes.add("/media/usb", {16 * kGB, 15 * kGB, "STICK", true});
     rows.refresh();
     EXPECT_EQ(view.rebuilds, 2);
-    EXPECT_EQ(view.fits, 2);
+    EXPECT_EQ(view.heights, (std::vector<int>{100, 150}));
     EXPECT_EQ(view.roots(), (std::vector<std::string>{"/", "/data", "/media/usb"}));
     EXPECT_EQ(view.row("/media/usb").driveText, "/media/usb\n[STICK]");
     EXPECT_EQ(view.row("/media/usb").percent, 6);
@@ -178,13 +181,13 @@ TEST_F(Rows, DrivesComingAndGoingRebuildTheRowsAndASwapThatKeepsTheCountDoesNot)
 TEST_F(Rows, NoDriveListedLeavesTheWindowAsItIsAndNoneReadyLeavesNoRows) {
     start();
     EXPECT_EQ(rows.count(), 0);
-    EXPECT_EQ(view.fits, 0);
+    EXPECT_TRUE(view.heights.empty());
 
     volumes.add("/media/cdrom", {0, 0, "", false});
     rows.refresh();
     EXPECT_EQ(view.rebuilds, 2);
     EXPECT_TRUE(view.shown.empty());
-    EXPECT_EQ(view.fits, 1);
+    EXPECT_EQ(view.heights, std::vector<int>{0});
 }
 
 TEST_F(Rows, AQueryFailingAfterTheReadinessTestShowsMinusOne) {

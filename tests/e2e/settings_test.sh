@@ -37,8 +37,14 @@ fi
 [ "$(window_opacity "$win")" -eq 128 ] || fail "opacity $(window_opacity "$win")"
 sleep 0.5 # painted
 [ "$(pixel "$win" 2 2)" = "255,255,0" ] || fail "background $(pixel "$win" 2 2)"
-# The first gauge's bar starts after the label column (a fifth of the width) and margins.
-[ "$(pixel "$win" 96 5)" = "255,0,0" ] || fail "bar $(pixel "$win" 96 5)"
+# The first gauge's bar starts after the label column and its margins; the column, a fifth
+# of the width in the design font, is wider in this larger one, and at most half the width.
+read -r _ _ cw _ < <(geometry "$win")
+import -window "$win" -depth 8 "$WORK/gadget.png"
+bar=$(convert "$WORK/gadget.png" -crop "${cw}x1+0+5" +repage -depth 8 txt:- |
+  awk -F'[,:]' '!found && /#FF0000/ {print $1; found = 1}')
+[ -n "$bar" ] && [ "$bar" -gt $((cw / 5 + 10)) ] && [ "$bar" -le $((cw / 2 + 10)) ] ||
+  fail "the bar starts at ${bar:-no place} of $cw"
 [ -n "$artifacts" ] && mkdir -p "$artifacts" && import -window "$win" "$artifacts/gadget-from-settings.png"
 if [ "$E2E_DESKTOP" = xfce ]; then
   # Under the compositor the screen shows the yellow window half over the black desktop.

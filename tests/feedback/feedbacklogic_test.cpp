@@ -32,7 +32,6 @@ struct RecordingView : public FeedbackView {
     std::string emailText() const override { return email; }
     void focusMessage() override { told.push_back("focus message"); }
     void focusEmail() override { told.push_back("focus e-mail"); }
-    void beep() override { told.push_back("beep"); }
     void setBusy(bool b) override { busy = b; }
     void showInformation(const std::string& title, const std::string& text) override {
         told.push_back("information " + title + ": " + text);
@@ -144,15 +143,32 @@ TEST(FeedbackLogic, EscapeClosesAndTheEmailBoxTakesEveryOtherCharacter) {
     EXPECT_TRUE(w.http.attempts.empty());
 }
 
-TEST(FeedbackLogic, AnEmptyMessageBeepsAndSendsNothing) {
-    for (const std::string message : {"", " \r\n\t\r\n  \r\n"}) {
+// Blank is empty, with a choice or without one: the user is told why nothing went.
+TEST(FeedbackLogic, AnEmptyMessageSaysSoAndSendsNothing) {
+    const struct {
+        const char* message;
+        FeedbackChoice choice;
+        const char* email;
+    } cases[] = {
+        {"", FeedbackChoice::None, ""},
+        {"", FeedbackChoice::Like, "me@example.org"},
+        {" \r\n\t\r\n  \r\n", FeedbackChoice::Dislike, ""},
+        // The message is looked at first: a bad address waits until there is one.
+        {"  ", FeedbackChoice::None, "not an address"},
+    };
+    for (const auto& c : cases) {
         Window w;
-        w.logic.press(FeedbackChoice::Like, true);
-        w.view.message = message;
-        w.view.email = "me@example.org";
+        w.logic.press(c.choice, true);
+        w.view.message = c.message;
+        w.view.email = c.email;
         w.logic.send();
-        EXPECT_EQ(w.view.told, (std::vector<std::string>{"focus message", "beep"}));
+        EXPECT_EQ(w.view.told,
+                  (std::vector<std::string>{
+                      "focus message", "information Volumetta feedback: Your message is empty.\r\r"
+                                       "Please write what you like or dislike, then press Send."}))
+            << c.message << c.email;
         EXPECT_TRUE(w.http.attempts.empty());
+        EXPECT_EQ(w.logic.choice(), c.choice);
     }
 }
 

@@ -91,7 +91,7 @@ TEST(DisplayFacts, TellsAnXDisplayThatLetsInFromOneThatRefusesOrIsNotThere) {
         Environment env({{"DISPLAY", display.name.c_str()}, {"XAUTHORITY", authority}});
         const auto facts = platform::displayFacts(1, plain);
         EXPECT_FALSE(facts.xReachable) << authority;
-        EXPECT_NE(facts.xRefusal.find("uthoriz"), std::string::npos) << facts.xRefusal;
+        EXPECT_NE(facts.xRefusal.find("uthoriz"), std::string::npos) << authority << ": " << facts.xRefusal;
         EXPECT_EQ(facts.xRefusal.find('\n'), std::string::npos) << facts.xRefusal;
     }
     for (const char* absent : {":4799", ":", ":x", "4711"}) {

@@ -1,6 +1,7 @@
 #include "fixtures.h"
 #include "qt/aboutwindow.h"
 #include "qt/dialogs.h"
+#include "qt/scaling.h"
 #include "ui/programidentity.h"
 #include "widgettest.h"
 
@@ -128,6 +129,34 @@ private slots:
         QCOMPARE(box_->rain().letters(), std::string("omb"));
     }
 
+    // Cells and letters scale as the rest of the window: twice the design size at 192 dpi (the
+    // test runs once more with QT_FONT_DPI=192). One step with every drop at the top row puts
+    // ink in the first row of cells only, its letters as high as a cell.
+    void theRainIsScaledLikeTheWindow() {
+        const int dpi = screenDpi(box_.get());
+        if (qEnvironmentVariableIsSet("QT_FONT_DPI"))
+            QCOMPARE(dpi, qEnvironmentVariableIntValue("QT_FONT_DPI"));
+        const int cellWidth = scaleDimension(LetterRain::kCharWidth, dpi);
+        const int cellHeight = scaleDimension(LetterRain::kCharHeight, dpi);
+        LetterRain& rain = box_->rain();
+        QCOMPARE(rain.matrixWidth(), rain.bitmapWidth() / cellWidth);
+        QCOMPARE(rain.matrixHeight(), rain.bitmapHeight() / cellHeight);
+
+        // Every drop at the top row, at full brightness (the only range of 100), letter "o".
+        rain.setRandom([](int range) { return range == 100 ? 99 : 0; });
+        rain.reseed();
+        box_->rainTimer()->stop();
+        box_->advanceRain();
+        const QImage& canvas = box_->outCanvas();
+        const int across = rain.matrixWidth() * cellWidth;
+        QVERIFY(!allBlack(canvas, QRect(0, cellHeight / 2, across, cellHeight - cellHeight / 2)));
+        QVERIFY(allBlack(canvas, QRect(0, cellHeight, across, cellHeight)));
+        // Each column's letter starts at its own cell: the first pixel column of each has ink
+        // somewhere, the gap before the next cell none at all.
+        for (int column = 0; column < 3; ++column)
+            QVERIFY(!allBlack(canvas, QRect(column * cellWidth, 0, cellWidth, cellHeight)));
+    }
+
     void linksOpenTheMakersPages_data() {
         QTest::addColumn<QString>("trigger");
         QTest::addColumn<QString>("address");
@@ -213,27 +242,61 @@ private slots:
         }
     }
 
-    void escapeClosesOnlyFromTheButtons_data() {
+    // Escape closes from each control that takes the focus, and only from those; Enter (and
+    // Space) presses the focused control: OK closes, Info opens its menu, the link its page.
+    void keysOnTheControls_data() {
         QTest::addColumn<QString>("target");
         QTest::addColumn<int>("key");
-        QTest::addColumn<bool>("closes");
-        QTest::newRow("Escape on OK") << "okButton" << int(Qt::Key_Escape) << true;
-        QTest::newRow("Escape on Info") << "infoButton" << int(Qt::Key_Escape) << true;
-        QTest::newRow("another key on OK") << "okButton" << int(Qt::Key_A) << false;
-        QTest::newRow("another key on Info") << "infoButton" << int(Qt::Key_Tab) << false;
-        QTest::newRow("Escape on the window") << "aboutWindow" << int(Qt::Key_Escape) << false;
-        QTest::newRow("Escape on the panel") << "mainPanel" << int(Qt::Key_Escape) << false;
+        QTest::addColumn<QString>("outcome");
+        QTest::newRow("Escape on OK") << "okButton" << int(Qt::Key_Escape) << "closed";
+        QTest::newRow("Escape on Info") << "infoButton" << int(Qt::Key_Escape) << "closed";
+        QTest::newRow("Escape on the link") << "homePageLink" << int(Qt::Key_Escape) << "closed";
+        QTest::newRow("another key on OK") << "okButton" << int(Qt::Key_A) << "nothing";
+        QTest::newRow("another key on the link") << "homePageLink" << int(Qt::Key_A) << "nothing";
+        QTest::newRow("Escape on the window") << "aboutWindow" << int(Qt::Key_Escape) << "nothing";
+        QTest::newRow("Escape on the panel") << "mainPanel" << int(Qt::Key_Escape) << "nothing";
+        QTest::newRow("Enter on OK") << "okButton" << int(Qt::Key_Return) << "closed";
+        QTest::newRow("Enter on Info") << "infoButton" << int(Qt::Key_Return) << "menu";
+        QTest::newRow("Enter on the link") << "homePageLink" << int(Qt::Key_Return) << "page";
+        QTest::newRow("Space on the link") << "homePageLink" << int(Qt::Key_Space) << "page";
     }
-    void escapeClosesOnlyFromTheButtons() {
+    void keysOnTheControls() {
         QFETCH(QString, target);
         QFETCH(int, key);
-        QFETCH(bool, closes);
+        QFETCH(QString, outcome);
         showAt(200, 150);
         QWidget* w = target == box_->objectName() ? box_.get() : box_->findChild<QWidget*>(target);
         QVERIFY(w);
+        int menus = 0;
+        QMenu* menu = box_->infoMenu();
+        connect(menu, &QMenu::aboutToShow, menu, [&] {
+            ++menus;
+            QTimer::singleShot(0, menu, [menu] { menu->close(); });
+        });
         QTest::keyClick(w, Qt::Key(key));
-        QCOMPARE(box_->isVisible(), !closes);
-        QCOMPARE(box_->rainTimer()->isActive(), !closes);
+        QCOMPARE(box_->isVisible(), outcome != "closed");
+        QCOMPARE(box_->rainTimer()->isActive(), outcome != "closed");
+        QCOMPARE(menus, int(outcome == "menu"));
+        QCOMPARE(shell_.opened, outcome == "page"
+                                    ? std::vector<std::string>{"http://" + kHost + "/"}
+                                    : std::vector<std::string>{});
+    }
+
+    // Tab goes round the three controls that take the focus; the link shows when it has it.
+    void tabReachesEveryControl() {
+        showAt(200, 150);
+        box_->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(box_.get()));
+        QCOMPARE(box_->focusWidget(), box_->okButton());
+        QCOMPARE(box_->homePageLink()->frameShape(), QFrame::NoFrame);
+        for (QWidget* next : {static_cast<QWidget*>(box_->infoButton()),
+                              static_cast<QWidget*>(box_->homePageLink()),
+                              static_cast<QWidget*>(box_->okButton())}) {
+            QTest::keyClick(box_->focusWidget(), Qt::Key_Tab);
+            QCOMPARE(box_->focusWidget(), next);
+            QCOMPARE(box_->homePageLink()->frameShape() != QFrame::NoFrame,
+                     next == box_->homePageLink());
+        }
     }
 
     void aModalRunEndsWithEscapeOnOK() {

@@ -7,7 +7,9 @@
 #include <QAccessible>
 #include <QAccessibleValueInterface>
 #include <QFontMetrics>
+#include <QGuiApplication>
 #include <QLabel>
+#include <QScreen>
 #include <QSignalSpy>
 #include <QToolTip>
 #include <algorithm>
@@ -190,11 +192,16 @@ private slots:
         };
         QVERIFY(ownFont(plain));
         QVERIFY(ownFont(styled));
-        // The rows are laid out alike, and their gauges show the very same picture.
+        // The rows are alike (the larger font's label column is wider, its gauge narrower),
+        // and gauges of one size show the very same picture.
         QCOMPARE(row(styled, 0)->geometry(), row(plain, 0)->geometry());
-        QCOMPARE(row(styled, 0)->gauge()->geometry(), row(plain, 0)->gauge()->geometry());
-        QCOMPARE(row(styled, 0)->gauge()->grab().toImage(),
-                 row(plain, 0)->gauge()->grab().toImage());
+        QCOMPARE(row(styled, 0)->gauge()->height(), row(plain, 0)->gauge()->height());
+        auto samePicture = [&] {
+            BarGauge* gauge = row(styled, 0)->gauge();
+            gauge->resize(row(plain, 0)->gauge()->size());
+            return gauge->grab().toImage() == row(plain, 0)->gauge()->grab().toImage();
+        };
+        QVERIFY(samePicture());
 
         // A font given to the window later does not reach the gauges it has already.
         QFont later("DejaVu Sans Mono");
@@ -202,23 +209,93 @@ private slots:
         later.setStrikeOut(true);
         styled.gadget().setFont(later);
         QVERIFY(ownFont(styled));
-        QCOMPARE(row(styled, 0)->gauge()->grab().toImage(),
-                 row(plain, 0)->gauge()->grab().toImage());
+        QVERIFY(samePicture());
     }
 
-    void aRebuildThatChangesTheHeightStoresTheSize() {
+    // Rows coming and going size the window, which grows and shrinks upward from the work
+    // area's bottom edge where it sits on it, else downward from its top; the file keeps the
+    // size only the user chose.
+    void aRebuildSizesTheWindowAndStoresNothing() {
         Program p;
         typicalMachine(p.volumes);
         p.start();
+        GadgetWindow& g = p.gadget();
         QVERIFY(p.look().storesPlacement());
-        // Once the window has settled where start-up put it, a size change is the user's.
-        QTRY_VERIFY(!p.controller->gadget()->isSettling());
+        QTRY_VERIFY(!g.isSettling());
+        const int bottom = QGuiApplication::primaryScreen()->availableGeometry().bottom();
+        QCOMPARE(g.frameGeometry().bottom(), bottom);
+
         p.volumes.add("/media/usb", {kGB, 0, "", true});
         p.controller->refreshDrives();
-        QCOMPARE(p.settings().file().readString("Settings", "Height", ""),
-                 std::to_string(p.controller->gadget()->frameGeometry().height()));
-        QCOMPARE(p.settings().file().readString("Settings", "Width", ""),
-                 std::to_string(p.controller->gadget()->frameGeometry().width()));
+        QCOMPARE(g.height(), p.dim(150));
+        QCOMPARE(g.minimumHeight(), p.dim(150));
+        QCOMPARE(g.frameGeometry().bottom(), bottom);
+        QTRY_VERIFY(!g.isSettling());
+        p.volumes.roots.pop_back();
+        p.controller->refreshDrives();
+        QCOMPARE(g.height(), p.dim(100));
+        QCOMPARE(g.frameGeometry().bottom(), bottom);
+        QTRY_VERIFY(!g.isSettling());
+        QCOMPARE(p.stored("Height"), std::string("<absent>"));
+        QCOMPARE(p.stored("Width"), std::string("<absent>"));
+        QCOMPARE(p.stored("Top"), std::string("<absent>"));
+
+        // The user's own size is stored, and stays stored as rows come; away from the bottom
+        // edge the window keeps its top.
+        g.move(100, 80);
+        g.resize(400, p.dim(120));
+        QTRY_COMPARE(p.stored("Height"), std::to_string(g.frameGeometry().height()));
+        const std::string height = p.stored("Height");
+        const std::string width = p.stored("Width");
+        p.volumes.add("/media/usb", {kGB, 0, "", true});
+        p.controller->refreshDrives();
+        QCOMPARE(g.height(), p.dim(150));
+        QCOMPARE(g.frameGeometry().topLeft(), QPoint(100, 80));
+        QTRY_VERIFY(!g.isSettling());
+        QCOMPARE(p.stored("Height"), height);
+        QCOMPARE(p.stored("Width"), width);
+        QCOMPARE(p.stored("Top"), std::string("80"));
+
+        // No size makes the window hide a row.
+        g.resize(400, p.dim(60));
+        QCOMPARE(g.height(), p.dim(150));
+    }
+
+    // Rows that come while the user drags the window give it their height at once, and the
+    // drag goes on as the user's: where it ends is stored.
+    void rowsComingDuringADragLeaveTheDragToTheUser() {
+        Program p;
+        typicalMachine(p.volumes);
+        p.start();
+        GadgetWindow& g = p.gadget();
+        QTRY_VERIFY(!g.isSettling());
+        const QPoint pressed = g.mapToGlobal(QPoint(5, 5));
+        QTest::mousePress(&g, Qt::LeftButton, {}, QPoint(5, 5));
+        p.volumes.add("/media/usb", {kGB, 0, "", true});
+        p.controller->refreshDrives();
+        QCOMPARE(g.height(), p.dim(150));
+        QVERIFY(!g.isSettling());
+        const QPoint from = g.frameGeometry().topLeft();
+        QTest::mouseMove(&g, g.mapFromGlobal(pressed - QPoint(30, 20)));
+        QTRY_COMPARE(g.frameGeometry().topLeft(), from - QPoint(30, 20));
+        QTest::mouseRelease(&g, Qt::LeftButton, {}, QPoint(5, 5));
+        QTRY_COMPARE(p.stored("Left"), std::to_string(from.x() - 30));
+        QCOMPARE(p.stored("Top"), std::to_string(from.y() - 20));
+        QCOMPARE(p.stored("Height"), std::string("<absent>"));
+    }
+
+    // A height stored while fewer volumes were mounted does not hide the rows of the
+    // volumes mounted since.
+    void aStoredHeightTooSmallForTheRowsIsRaised() {
+        Program p;
+        for (const char* root : {"/", "/a", "/b", "/c", "/d"})
+            p.volumes.add(root, {100 * kGB, 58 * kGB, "", true});
+        p.writeSettings("[Settings]\nLeft=100\nTop=90\nHeight=234\nWidth=365\n");
+        p.start();
+        QTRY_VERIFY(!p.gadget().isSettling());
+        QCOMPARE(p.gadget().height(), p.dim(250));
+        QCOMPARE(p.gadget().frameGeometry().topLeft(), QPoint(100, 90));
+        QCOMPARE(p.stored("Height"), std::string("234"));
     }
 
     // Mount points are no drive letters: a machine can have far more of them than the
@@ -334,9 +411,39 @@ private slots:
         QCOMPARE(long1->driveLabel()->text(), deep);
         QVERIFY(long1->hoverText().startsWith("Used Size: "));
 
-        p.look().setTextLook({"DejaVu Sans", 22, {}}, 0x000000);
+        p.look().setTextLook({"DejaVu Sans", 40, {}}, 0x000000);
         QVERIFY(long1->isShortened() && labelFits(long1));
         QVERIFY(long1->hoverText().startsWith(deep + "\r"));
+    }
+
+    // A larger font widens the label column by as much as it writes wider, so that the last
+    // folder of a mount point and its volume label, which read whole in the design font,
+    // still do at the default width.
+    void aLargerFontWidensTheLabelColumn() {
+        Program design;
+        Program larger;
+        for (Program* p : {&design, &larger}) {
+            p->volumes.add("/", {100 * kGB, 58 * kGB, "", true});
+            p->volumes.add("/media/user/Photos", {100 * kGB, 58 * kGB, "Photos", true});
+        }
+        larger.writeSettings("[Settings]\nFontsize=12\nFontstyle=1\n");
+        design.start();
+        larger.start();
+        QCOMPARE(larger.gadget().width(), design.gadget().width());
+        const DriveRow* photos = row(larger, 0);
+        const DriveRow* designed = row(design, 0);
+        QCOMPARE(designed->labelPanel()->width(), design.gadget().width() * 2 / 10);
+        QVERIFY2(photos->labelPanel()->width() > designed->labelPanel()->width(),
+                 qPrintable(QString::number(photos->labelPanel()->width())));
+        QVERIFY(labelFits(photos));
+        const QStringList lines = photos->driveLabel()->text().split('\n');
+        QCOMPARE(lines.size(), 2);
+        QVERIFY2(lines[0].endsWith("/Photos"), qPrintable(lines[0]));
+        QCOMPARE(lines[1], QString("[PHOTOS]"));
+        QCOMPARE(photos->driveLabel()->text(), designed->driveLabel()->text());
+        // The gauge fills what the column leaves.
+        QCOMPARE(photos->gauge()->geometry().right(), designed->gauge()->geometry().right());
+        QVERIFY(photos->gauge()->x() > designed->gauge()->x());
     }
 
     // A screen reader meets each gauge as a progress bar named after its row, with the per

@@ -72,10 +72,9 @@ std::string keyPath(const LocalService& service) {
     return key.replace(key.find(".crt.pem"), 8, ".key.pem");
 }
 
-// One window with its client, its recorded boxes and beeps.
+// One window with its client and its recorded boxes.
 struct Window {
     explicit Window(const std::string& caFile = "") : http(caFile), window(state, http) {
-        window.setBeep([this] { ++beeps; });
         window.show();
         QVERIFY(QTest::qWaitForWindowExposed(&window));
     }
@@ -96,7 +95,6 @@ struct Window {
     RecordingClient http;
     FeedbackWindow window;
     MessageBoxRecorder boxes;
-    int beeps = 0;
 };
 
 void expectFailureBox(const Window& w) {
@@ -213,6 +211,7 @@ private slots:
         QCOMPARE(f.focusWidget(), f.messageEdit());
         for (QWidget* next :
              {static_cast<QWidget*>(f.emailEdit()), static_cast<QWidget*>(f.sendButton()),
+              static_cast<QWidget*>(f.likeButton()), static_cast<QWidget*>(f.dislikeButton()),
               static_cast<QWidget*>(f.messageEdit())}) {
             QTest::keyClick(f.focusWidget(), Qt::Key_Tab);
             QCOMPARE(f.focusWidget(), next);
@@ -353,7 +352,6 @@ private slots:
             (Rows{{"OMBRANE - Volumetta", "2.0", storedFeedback.toStdString(),
                    storedEmail.toStdString()}}));
         expectSuccessBox(w);
-        QCOMPARE(w.beeps, 0);
         QCOMPARE(w.http.attempts.size(), std::size_t{1});
         const auto& attempt = w.http.attempts[0];
         QVERIFY(attempt.tls);
@@ -394,12 +392,12 @@ private slots:
         expectSuccessBox(w);
     }
 
-    void emptyMessageBeepsAndSendsNothing_data() {
+    void emptyMessageSaysSoAndSendsNothing_data() {
         QTest::addColumn<QString>("message");
         QTest::newRow("empty") << "";
         QTest::newRow("blank lines and tabs") << " \n\t\n  \n";
     }
-    void emptyMessageBeepsAndSendsNothing() {
+    void emptyMessageSaysSoAndSendsNothing() {
         QFETCH(QString, message);
         LocalService service;
         Window w(service.caFile());
@@ -408,8 +406,12 @@ private slots:
         w.window.emailEdit()->setFocus();
         w.send(service.httpsAddress());
 
-        QCOMPARE(w.beeps, 1);
-        QVERIFY(w.boxes.shown.empty());
+        QCOMPARE(w.boxes.shown.size(), std::size_t{1});
+        QCOMPARE(w.boxes.shown[0].title, QString("Volumetta feedback"));
+        QCOMPARE(w.boxes.shown[0].text, QString("Your message is empty.\r\rPlease write what you "
+                                                "like or dislike, then press Send."));
+        QCOMPARE(w.boxes.shown[0].icon, QMessageBox::Information);
+        QCOMPARE(w.boxes.shown[0].parent, &w.window);
         QVERIFY(w.http.attempts.empty());
         QCOMPARE(w.window.focusWidget(), w.window.messageEdit());
         QVERIFY(w.window.isVisible());
@@ -435,7 +437,6 @@ private slots:
         QCOMPARE(w.boxes.shown[0].text, QString("Invalid e-mail address!"));
         QCOMPARE(w.boxes.shown[0].icon, QMessageBox::Critical);
         QCOMPARE(w.boxes.shown[0].buttons, QMessageBox::StandardButtons(QMessageBox::Ok));
-        QCOMPARE(w.beeps, 0);
         QVERIFY(w.http.attempts.empty());
         QCOMPARE(w.window.focusWidget(), w.window.emailEdit());
         QVERIFY(w.window.isVisible());
@@ -502,6 +503,8 @@ private slots:
         QTest::newRow("memo") << "messageEdit";
         QTest::newRow("button") << "sendButton";
         QTest::newRow("e-mail box") << "emailEdit";
+        QTest::newRow("like") << "likeButton";
+        QTest::newRow("dislike") << "dislikeButton";
     }
     void escapeClosesFromEachControl() {
         QFETCH(QString, control);
@@ -515,6 +518,47 @@ private slots:
         QCOMPARE(w.window.result(), int(QDialog::Rejected));
         QCOMPARE(w.window.emailEdit()->text(), QString("me@example.org"));
         QVERIFY(w.boxes.shown.empty());
+        QVERIFY(w.http.attempts.empty());
+    }
+
+    // Space and Enter press the focused choice as a left click does; Enter presses Send when it
+    // has the focus (the empty message's box shows that it was pressed). Tab passes on.
+    void keysPressTheFocusedControl_data() {
+        QTest::addColumn<QString>("control");
+        QTest::addColumn<QList<int>>("keys");
+        QTest::addColumn<int>("choice");
+        QTest::addColumn<bool>("sendPressed");
+        const int like = int(FeedbackChoice::Like);
+        const int dislike = int(FeedbackChoice::Dislike);
+        const int none = int(FeedbackChoice::None);
+        QTest::newRow("Space on like")
+            << "likeButton" << QList<int>{Qt::Key_Space} << like << false;
+        QTest::newRow("Enter on like")
+            << "likeButton" << QList<int>{Qt::Key_Return} << like << false;
+        QTest::newRow("twice takes it back")
+            << "likeButton" << QList<int>{Qt::Key_Space, Qt::Key_Space} << none << false;
+        QTest::newRow("keypad Enter on dislike")
+            << "dislikeButton" << QList<int>{Qt::Key_Enter} << dislike << false;
+        QTest::newRow("another key") << "dislikeButton" << QList<int>{Qt::Key_A} << none << false;
+        QTest::newRow("Enter on Send")
+            << "sendButton" << QList<int>{Qt::Key_Return} << none << true;
+        QTest::newRow("Space on Send") << "sendButton" << QList<int>{Qt::Key_Space} << none << true;
+    }
+    void keysPressTheFocusedControl() {
+        QFETCH(QString, control);
+        QFETCH(QList<int>, keys);
+        QFETCH(int, choice);
+        QFETCH(bool, sendPressed);
+        Window w;
+        auto* target = w.window.findChild<QWidget*>(control);
+        QVERIFY(target);
+        target->setFocus();
+        for (int key : keys)
+            QTest::keyClick(target, Qt::Key(key),
+                            key == Qt::Key_Enter ? Qt::KeypadModifier : Qt::NoModifier);
+        QCOMPARE(int(w.window.choice()), choice);
+        QCOMPARE(w.boxes.shown.size(), std::size_t{sendPressed});
+        QVERIFY(w.window.isVisible());
         QVERIFY(w.http.attempts.empty());
     }
 

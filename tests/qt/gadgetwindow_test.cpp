@@ -208,7 +208,7 @@ private slots:
         QTRY_COMPARE(stored("Width"), std::to_string(gadget_->frameGeometry().width()));
         QCOMPARE(stored("Height"), std::to_string(gadget_->frameGeometry().height()));
 
-        core_->stopStoringPlacement();
+        core_->programEnding();
         gadget_->move(0, 0);
         QTest::qWait(50);
         QCOMPARE(stored("Left"), std::string("160"));
@@ -221,11 +221,16 @@ private slots:
         core_->startStoringPlacement();
         gadget_->move(130, 140);
         QTRY_COMPARE(boxes.shown.size(), std::size_t{1});
+        for (int step = 1; step <= 5; ++step)
+            gadget_->move(130 + step, 140);
+        QTest::qWait(50);
+        QCOMPARE(boxes.shown.size(), std::size_t{1});
+        QCOMPARE(boxes.shown[0].parent, static_cast<QWidget*>(gadget_.get()));
         QCOMPARE(boxes.shown[0].title, QString("Volumetta"));
         QCOMPARE(boxes.shown[0].text,
                  QString("Unable to write to %1.").arg(dir_.filePath("missing/settings.ini")));
         QCOMPARE(boxes.shown[0].icon, QMessageBox::Critical);
-        QCOMPARE(gadget_->frameGeometry().topLeft(), QPoint(130, 140));
+        QCOMPARE(gadget_->frameGeometry().topLeft(), QPoint(135, 140));
     }
 
     void errorsLeavingAHandlerReachTheDefaultReport_data() {

@@ -3,15 +3,19 @@
 #include "qt/dialogs.h"
 #include "qt/driverow.h"
 #include "qt/settingswindow.h"
+#include "qt/volumelist.h"
 #include "settings/settingsfakes.h"
 #include "widgettest.h"
 
+#include <QApplication>
 #include <QCheckBox>
+#include <QColorDialog>
 #include <QGuiApplication>
 #include <QLabel>
 #include <QPushButton>
 #include <QSlider>
 #include <QSpinBox>
+#include <QTimer>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -304,11 +308,103 @@ private slots:
         ColorAnswer green(QColor(0, 255, 0));
         // A real click, so the error travels the way a user's does.
         QTest::mouseClick(window->backgroundColorButton(), Qt::LeftButton);
+        // Typed on in the same window: the field and the gadget keep every digit.
+        window->warnPercentBox()->setFocus();
+        window->warnPercentBox()->selectAll();
+        QTest::keyClicks(window->warnPercentBox(), "95");
         ::chmod(program_->dir.path().toLocal8Bit().constData(), 0755);
         QCOMPARE(boxes.shown.size(), std::size_t{1});
         QCOMPARE(boxes.shown[0].text,
                  QString("Unable to write to %1.").arg(program_->settingsPath()));
+        QCOMPARE(boxes.shown[0].parent, static_cast<QWidget*>(window.get()));
         QCOMPARE(program_->gadget().color(), 0x00FF00u);
+        QCOMPARE(window->warnPercentBox()->value(), 95);
+        QCOMPARE(program_->look().warnings().percentUsed, 95);
+    }
+
+    // Escape closes from any control; Enter presses the focused button, whose command then
+    // asks what it asks, and does nothing elsewhere: the window has no default button.
+    void theKeyboardAlone_data() {
+        QTest::addColumn<QString>("control");
+        QTest::addColumn<int>("key");
+        QTest::addColumn<QString>("outcome");
+        for (const char* control :
+             {"fontButton", "transparencySlider", "warnPercentBox", "warnFreeBox", "autostartBox"})
+            QTest::addRow("Escape on %s", control) << control << int(Qt::Key_Escape) << "closed";
+        QTest::newRow("Enter on Edit Font") << "fontButton" << int(Qt::Key_Return) << "font";
+        for (const char* control : {"backgroundColorButton", "gaugeBackColorButton",
+                                    "gaugeForeColorButton", "warnColorButton"})
+            QTest::addRow("Enter on %s", control) << control << int(Qt::Key_Return) << "colour";
+        QTest::newRow("keypad Enter") << "backgroundColorButton" << int(Qt::Key_Enter) << "colour";
+        QTest::newRow("Enter on Reset") << "resetButton" << int(Qt::Key_Return) << "question";
+        QTest::newRow("Enter on Volumes") << "volumesButton" << int(Qt::Key_Return) << "volumes";
+        QTest::newRow("Enter in a limit") << "warnPercentBox" << int(Qt::Key_Return) << "nothing";
+        QTest::newRow("Enter on the box") << "autostartBox" << int(Qt::Key_Return) << "nothing";
+    }
+    void theKeyboardAlone() {
+        QFETCH(QString, control);
+        QFETCH(int, key);
+        QFETCH(QString, outcome);
+        program_->start();
+        auto window = open();
+        window->show();
+        QVERIFY(QTest::qWaitForWindowExposed(window.get()));
+        auto* target = window->findChild<QWidget*>(control);
+        QVERIFY(target);
+        target->setFocus();
+        FontAnswer font(std::nullopt);
+        ColorAnswer colour(std::nullopt);
+        MessageBoxRecorder boxes;
+        QTest::keyClick(target, Qt::Key(key),
+                        key == Qt::Key_Enter ? Qt::KeypadModifier : Qt::NoModifier);
+        QCOMPARE(window->isVisible(), outcome != "closed");
+        QCOMPARE(font.asked.size(), std::size_t{outcome == "font"});
+        QCOMPARE(colour.asked.size(), std::size_t{outcome == "colour"});
+        QCOMPARE(boxes.shown.size(), std::size_t{outcome == "question"});
+        QCOMPARE(window->volumeList() && window->volumeList()->isVisible(), outcome == "volumes");
+    }
+
+    // Keys only: Enter on "Edit Font...", Enter on the font dialog's colour button, Escape in
+    // the picker, Escape in the font dialog. Each closed dialog hands the keyboard back to
+    // the window and the control it was opened from.
+    void aNestedDialogGivesTheFocusBack() {
+        program_->start();
+        auto window = open();
+        window->show();
+        window->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(window.get()));
+        window->fontButton()->setFocus();
+        QWidget* fontDialog = nullptr;
+        QString focusAfterPicker;
+        bool fontDialogActiveAfterPicker = false;
+        QTimer::singleShot(0, window.get(), [&] {
+            QVERIFY(QTest::qWaitFor([&] {
+                return QApplication::activeWindow() && QApplication::activeWindow() != window.get();
+            }));
+            fontDialog = QApplication::activeWindow();
+            auto* colorButton = fontDialog->findChild<QPushButton*>("colorButton");
+            QVERIFY(colorButton);
+            colorButton->setFocus();
+            QTimer::singleShot(0, fontDialog, [&] {
+                QVERIFY(QTest::qWaitFor([&] {
+                    return qobject_cast<QColorDialog*>(QApplication::activeWindow()) != nullptr;
+                }));
+                QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+            });
+            QTest::keyClick(colorButton, Qt::Key_Return);
+            (void)QTest::qWaitFor([&] { return QApplication::activeWindow() == fontDialog; });
+            fontDialogActiveAfterPicker = QApplication::activeWindow() == fontDialog;
+            QWidget* focused = QApplication::focusWidget();
+            focusAfterPicker = focused ? focused->objectName() : QString("nothing");
+            QTest::keyClick(focused ? focused : fontDialog, Qt::Key_Escape);
+        });
+        QTest::keyClick(window->fontButton(), Qt::Key_Return);
+        QVERIFY(fontDialog);
+        QVERIFY(fontDialogActiveAfterPicker);
+        QCOMPARE(focusAfterPicker, QString("colorButton"));
+        QTRY_COMPARE(QApplication::activeWindow(), window.get());
+        QCOMPARE(QApplication::focusWidget(), window->fontButton());
+        QVERIFY(!QFile::exists(program_->settingsPath()));
     }
 
     void resetAnsweredNoLeavesEverything() {

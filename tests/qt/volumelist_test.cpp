@@ -3,6 +3,7 @@
 #include "qt/volumelist.h"
 #include "widgettest.h"
 
+#include <QApplication>
 #include <QDir>
 #include <QPushButton>
 #include <QTreeWidget>
@@ -136,6 +137,56 @@ private slots:
         program_->controller.reset();
         start();
         QCOMPARE(rows(), (std::vector<std::string>{"/", "/mnt/m2", "/snap/core/1"}));
+    }
+
+    // Opened with Enter on "Volumes...": Tab goes round the list and Close; Escape closes from
+    // either; Enter presses the focused button, and in the list the default one, Close; Space
+    // ticks. Once the list is closed the settings window has the keyboard again.
+    void theKeyboardAlone_data() {
+        QTest::addColumn<QString>("control");
+        QTest::addColumn<int>("key");
+        QTest::addColumn<bool>("closes");
+        QTest::newRow("Escape in the list") << "mountList" << int(Qt::Key_Escape) << true;
+        QTest::newRow("Escape on Close") << "closeButton" << int(Qt::Key_Escape) << true;
+        QTest::newRow("Enter on Close") << "closeButton" << int(Qt::Key_Return) << true;
+        QTest::newRow("Enter in the list") << "mountList" << int(Qt::Key_Return) << true;
+        QTest::newRow("keypad Enter in the list") << "mountList" << int(Qt::Key_Enter) << true;
+        QTest::newRow("Space in the list") << "mountList" << int(Qt::Key_Space) << false;
+        QTest::newRow("Tab in the list") << "mountList" << int(Qt::Key_Tab) << false;
+    }
+    void theKeyboardAlone() {
+        QFETCH(QString, control);
+        QFETCH(int, key);
+        QFETCH(bool, closes);
+        start();
+        SettingsWindow window(program_->look(), program_->settings(), program_->identity(),
+                              program_->files, program_->shell);
+        window.show();
+        window.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&window));
+        window.volumesButton()->setFocus();
+        QTest::keyClick(window.volumesButton(), Qt::Key_Return);
+        VolumeList* list = window.volumeList();
+        QVERIFY(list);
+        QVERIFY(QTest::qWaitForWindowActive(list));
+        auto* target = list->findChild<QWidget*>(control);
+        QVERIFY(target);
+        target->setFocus();
+        QTest::keyClick(target, Qt::Key(key),
+                        key == Qt::Key_Enter ? Qt::KeypadModifier : Qt::NoModifier);
+        QCOMPARE(list->isVisible(), !closes);
+        QVERIFY(window.isVisible());
+        if (closes) {
+            QTRY_COMPARE(QApplication::activeWindow(), &window);
+            QCOMPARE(QApplication::focusWidget(), window.volumesButton());
+        }
+        // Only Space ticks: the first mount, "/", is cleared.
+        QCOMPARE(ticked(list->mountList(), 0), key != Qt::Key_Space);
+        if (key == Qt::Key_Tab) {
+            QCOMPARE(list->focusWidget(), list->closeButton());
+            QTest::keyClick(list->closeButton(), Qt::Key_Tab);
+            QCOMPARE(list->focusWidget(), list->mountList());
+        }
     }
 
     void aChosenVolumeThatIsNotMountedHasNoRow() {

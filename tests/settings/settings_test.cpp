@@ -83,6 +83,51 @@ TEST_F(SettingsTest, AFailedWriteIsThrownAndHeardByNoOne) {
     EXPECT_EQ(heard, 0);
 }
 
+// The window a change came from, telling each failure it is given.
+struct ToldFailures : public WriteFailureView {
+    void showWriteFailure(const std::string& message) override { told.push_back(message); }
+    std::vector<std::string> told;
+};
+
+TEST_F(SettingsTest, AFailureToldInsteadOfThrownIsToldOnceUntilAWriteHasWorked) {
+    const fs::path file = dir / "gone" / "settings.ini";
+    SettingsFile ini(file.string(), platform::profileStore());
+    Settings settings(ini);
+    int heard = 0;
+    const auto subscription = settings.listen([&](std::string_view, std::string_view) { ++heard; });
+    ToldFailures gadget;
+    ToldFailures settingsWindow;
+    const std::string failure = "Unable to write to " + file.string();
+
+    // A drag of many steps and a number typed in another window: one message in all.
+    EXPECT_FALSE(settings.writeOrTell(setting::left, 10, gadget));
+    EXPECT_FALSE(settings.writeOrTell(setting::left, 20, gadget));
+    EXPECT_FALSE(settings.writeOrTell(setting::fontName, "Sans", gadget));
+    EXPECT_FALSE(settings.writeOrTell(setting::warnColor, 0xFFu, settingsWindow));
+    EXPECT_EQ(gadget.told, std::vector<std::string>{failure});
+    EXPECT_TRUE(settingsWindow.told.empty());
+    EXPECT_EQ(heard, 0);
+
+    // The folder comes back: the write works, and the next failure is told again, to the
+    // window it came from.
+    fs::create_directory(dir / "gone");
+    EXPECT_TRUE(settings.writeOrTell(setting::left, 30, gadget));
+    EXPECT_EQ(heard, 1);
+    EXPECT_EQ(settings.read(setting::left), 30);
+    fs::remove_all(dir / "gone");
+    EXPECT_FALSE(settings.writeOrTell(setting::warnPercentUsed, 95, settingsWindow));
+    EXPECT_FALSE(settings.writeOrTell(setting::left, 40, gadget));
+    EXPECT_EQ(settingsWindow.told, std::vector<std::string>{failure});
+    EXPECT_EQ(gadget.told.size(), 1u);
+
+    // A write that works through the throwing call counts as well.
+    fs::create_directory(dir / "gone");
+    settings.write(setting::stayOnTop, 1);
+    fs::remove_all(dir / "gone");
+    EXPECT_FALSE(settings.writeOrTell(setting::top, 5, gadget));
+    EXPECT_EQ(gadget.told.size(), 2u);
+}
+
 TEST_F(SettingsTest, AListenerHearsForAsLongAsItsSubscriptionLives) {
     SettingsFile ini((dir / "settings.ini").string(), platform::profileStore());
     Settings settings(ini);

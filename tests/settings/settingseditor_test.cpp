@@ -34,6 +34,7 @@ struct FakeSettingsView : public SettingsView {
     void openVolumeList() override { ++volumeListsOpened; }
     void processPendingEvents() override { journal.push_back("pending events"); }
     void endProgram() override { journal.push_back("end"); }
+    void showWriteFailure(const std::string& message) override { failures.push_back(message); }
 
     template <class T> static std::optional<T> next(std::deque<std::optional<T>>& answers) {
         if (answers.empty())
@@ -53,6 +54,7 @@ struct FakeSettingsView : public SettingsView {
     std::optional<std::pair<int, int>> shownLimits;
     std::vector<bool> autostartTicks;
     int volumeListsOpened = 0;
+    std::vector<std::string> failures;
     std::vector<std::string>& journal;
 
     explicit FakeSettingsView(std::vector<std::string>& events) : journal(events) {}
@@ -136,7 +138,7 @@ TEST_F(SettingsEditorTest, EachColourAsksWithItsCurrentValueShowsTheChoiceAndWri
     }
 }
 
-TEST_F(SettingsEditorTest, TheFontWritesFourKeysInOrderThenShowsIt) {
+TEST_F(SettingsEditorTest, TheFontIsShownAndWritesFourKeysInOrder) {
     view.fontAnswers.push_back(TextLook{{"DejaVu Sans", 12, {true, true, true, false}}, 0x0000FF});
     editor.editFont();
     ASSERT_EQ(view.fontsAsked.size(), 1u);
@@ -295,9 +297,8 @@ TEST_F(SettingsEditorTest, ResetAnsweredYesDeletesTheFileRestartsAndEnds) {
     editor.resetToDefaults();
     EXPECT_EQ(view.questions, std::vector<std::string>{"Confirm: Restart Application?"});
     EXPECT_FALSE(fs::exists(dir / "settings.ini"));
-    EXPECT_EQ(gadget.journal,
-              (std::vector<std::string>{"placement no longer stored", "pending events",
-                                        "start " + files.executablePath(), "end"}));
+    EXPECT_EQ(gadget.journal, (std::vector<std::string>{"program ending", "pending events",
+                                                        "start " + files.executablePath(), "end"}));
 }
 
 TEST_F(SettingsEditorTest, ResetEndsThisCopyAlsoWhenDeletingOrStartingFails) {
@@ -317,24 +318,33 @@ TEST_F(SettingsEditorTest, ResetEndsThisCopyAlsoWhenDeletingOrStartingFails) {
               "settings: could not start " + files.executablePath() + " again after the reset");
 }
 
-TEST_F(SettingsEditorTest, AFailedWriteIsThrownAndWhatWasShownFirstStays) {
+TEST_F(SettingsEditorTest, AFailedWriteIsToldOnceAndEveryChangeStaysInForce) {
     UnwritableSettings broken(dir);
     SettingsEditor failing(gadget, broken.settings, files, shell, autostart, view);
+    failing.open();
+    ASSERT_EQ(view.shownLimits, (std::pair{0, 0}));
 
-    // Shown, then written: the gadget keeps the change.
+    // "95" typed into the percentage: the "9" fails and is told, the "5" goes on and the
+    // gadget warns at what the box shows.
+    failing.setWarnPercentUsed(9);
+    failing.setWarnPercentUsed(95);
+    EXPECT_EQ(gadget.limits.percentUsed, 95);
+    EXPECT_EQ(view.shownLimits, (std::pair{0, 0})) << "the box was not set back";
     view.colorAnswers.push_back(0x00FF00);
-    EXPECT_THROW(failing.editColor(Part::Background), SettingsWriteError);
+    failing.editColor(Part::Background);
     EXPECT_EQ(gadget.background, 0x00FF00u);
-    EXPECT_THROW(failing.setTransparencyPosition(5), SettingsWriteError);
+    failing.setTransparencyPosition(5);
     EXPECT_EQ(gadget.opacity, 128);
-    EXPECT_THROW(failing.setWarnPercentUsed(40), SettingsWriteError);
-    EXPECT_EQ(gadget.limits.percentUsed, 40);
-
-    // Written, then shown: the first failing key ends the command before the gadget changes.
+    EXPECT_EQ(view.positions, std::vector<int>{}) << "the slider was not set back";
+    failing.setWarnFreeMB(500);
+    EXPECT_EQ(gadget.limits.freeMB, 500);
     view.fontAnswers.push_back(TextLook{{"DejaVu Sans", 12, {}}, 0x0000FF});
-    EXPECT_THROW(failing.editFont(), SettingsWriteError);
-    EXPECT_EQ(gadget.textFont.family, "Tahoma");
-    EXPECT_EQ(gadget.textColor, 0xFF000008u);
+    failing.editFont();
+    EXPECT_EQ(gadget.textFont.family, "DejaVu Sans");
+    EXPECT_EQ(gadget.textColor, 0x0000FFu);
+
+    EXPECT_EQ(view.failures,
+              std::vector<std::string>{"Unable to write to " + broken.ini.fileName()});
 }
 
 } // namespace

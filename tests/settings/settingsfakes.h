@@ -18,7 +18,7 @@
 #include <vector>
 
 // The gadget as the settings window and the list of volumes see it: it keeps what it is told
-// to show, and notes the changes that are no value (the end of storing its placement).
+// to show, and notes the changes that are no value (the program ending).
 struct FakeGadget : public GadgetLook {
     explicit FakeGadget(const platform::Volumes& table) : volumeTable(table) {}
 
@@ -38,7 +38,7 @@ struct FakeGadget : public GadgetLook {
     const platform::Volumes& volumes() const override { return volumeTable; }
     VolumeChoice volumeChoice() const override { return choice; }
     void setVolumeChoice(const VolumeChoice& c) override { choice = c; }
-    void stopStoringPlacement() override { journal.push_back("placement no longer stored"); }
+    void programEnding() override { journal.push_back("program ending"); }
 
     const platform::Volumes& volumeTable;
     FontSpec textFont{"Tahoma", 0, {}};

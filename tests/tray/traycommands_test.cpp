@@ -150,4 +150,14 @@ TEST_F(TrayCommandsTest, FeedbackAboutAndExitGoToTheFace) {
     EXPECT_EQ(log.lines.back(), "exit");
 }
 
+TEST_F(TrayCommandsTest, ExitEndsTheProgramWithoutTheReminderOfTheTray) {
+    attach();
+    gadget.setCaption("OMBRANE - Volumetta");
+    commands.exitProgram();
+    // The face closes the gadget window as the program ends.
+    gadget.closed();
+    EXPECT_EQ(log.lines.back(), "exit");
+    EXPECT_FALSE(log.has("balloon Still Here / OMBRANE - Volumetta"));
+}
+
 } // namespace

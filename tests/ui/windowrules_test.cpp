@@ -75,7 +75,55 @@ TEST(OuterBox, TheFrameCountsInPlaceAndSize) {
         {"all stored", {5, 6, 400, 300}, openbox, panelOnTop, {5, 6, 400, 300}},
     };
     for (const auto& c : cases)
-        EXPECT_EQ(outerBox(c.placement, 355, 62, c.frame, c.workArea), c.expected) << c.name;
+        EXPECT_EQ(outerBox(c.placement, 355, 62, 0, c.frame, c.workArea), c.expected) << c.name;
+}
+
+// A window whose client must be taller than the stored height leaves it (rows that would
+// otherwise be hidden) gets the height it needs, its bottom edge kept where it sits on the
+// work area's, else its top.
+TEST(OuterBox, AStoredHeightTooSmallForTheClientIsRaised) {
+    const ScreenBox panelOnTop{0, 30, 1280, 770};
+    const FrameExtents openbox{1, 20, 1, 5};
+    const struct {
+        const char* name;
+        OuterPlacement placement;
+        int minClientHeight;
+        ScreenBox expected;
+    } cases[] = {
+        {"stored height enough", {100, 200, 400, 300}, 275, {100, 200, 400, 300}},
+        {"stored height short, top kept", {100, 200, 400, 300}, 276, {100, 200, 400, 301}},
+        {"stored at the bottom, bottom kept", {100, 500, 400, 300}, 400, {100, 375, 400, 425}},
+        {"default place, bottom kept", {{}, {}, 400, 230}, 250, {880, 525, 400, 275}},
+        {"default size is enough", {}, 62, {923, 713, 357, 87}},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(outerBox(c.placement, 355, 62, c.minClientHeight, openbox, panelOnTop),
+                  c.expected)
+            << c.name;
+}
+
+TEST(WithClientHeight, AWindowOnTheWorkAreasBottomGrowsUpwardAnyOtherDownward) {
+    const ScreenBox panelAtBottom{0, 0, 1280, 770};
+    const FrameExtents xfwm{4, 26, 4, 4};
+    const struct {
+        const char* name;
+        ScreenBox outer;
+        int clientHeight;
+        ScreenBox expected;
+    } cases[] = {
+        {"on the bottom, growing", {900, 560, 365, 210}, 250, {900, 490, 365, 280}},
+        {"on the bottom, shrinking", {900, 560, 365, 210}, 100, {900, 640, 365, 130}},
+        {"a pixel above it", {900, 559, 365, 210}, 250, {900, 559, 365, 280}},
+        {"below it, partly off the work area", {900, 600, 365, 210}, 100, {900, 600, 365, 130}},
+        {"at the top", {0, 0, 365, 210}, 250, {0, 0, 365, 280}},
+        {"no rows at all", {900, 560, 365, 210}, 0, {900, 740, 365, 30}},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(withClientHeight(c.outer, c.clientHeight, xfwm, panelAtBottom), c.expected)
+            << c.name;
+    // Without a frame the client is the window.
+    EXPECT_EQ(withClientHeight({0, 670, 355, 100}, 150, {}, panelAtBottom),
+              (ScreenBox{0, 620, 355, 150}));
 }
 
 TEST(DragRule, StepsAreRelativeToTheLastPointerPosition) {
