@@ -193,7 +193,7 @@ void ProgramCore::finishUpdateCheck(const std::shared_ptr<CheckResult>& result) 
     noticeShown_ = true;
     std::string homePage;
     try {
-        homePage = homePageAddress(serviceHost());
+        homePage = homePageAddress(serviceHttpHost());
     } catch (const std::exception& error) {
         // The link then opens nothing but the download address.
         logging::warning("update", std::string("no home page: ") + error.what());

@@ -117,14 +117,15 @@ void FeedbackLogic::send() {
     }
 
     bool sent = false;
+    bool keptFromClear = false;
     try {
         const std::vector<std::string> form =
             feedbackRequestForm(identity_.appCaption, identity_.appVersion,
                                 composeFeedbackText(choice_, message), email);
-        const std::string address =
-            serviceAddress_.empty() ? feedbackServiceAddress() : serviceAddress_;
+        const ServiceAddress address =
+            serviceAddress_.https.empty() ? feedbackServiceAddress() : serviceAddress_;
         const Busy busy(view_);
-        sent = feedbackAccepted(postFeedback(address, form, http_));
+        sent = feedbackAccepted(postFeedback(address, form, http_, &keptFromClear));
     } catch (const std::exception& e) {
         // The user hears only that it failed. The error names addresses, never the form.
         logging::warning("feedback", std::string("the feedback could not be sent: ") + e.what());
@@ -134,6 +135,15 @@ void FeedbackLogic::send() {
         view_.showInformation(lookupText("Success"), lookupText("Your feedback is received.") +
                                                          "\r\r" + lookupText("Thank you!"));
         view_.closeAsSent();
+    } else if (keptFromClear) {
+        // Only a connection anyone on the way could read was left, and the message carries
+        // the user's address; the text stays in the window for a later try.
+        view_.showError(lookupText("Failure"),
+                        lookupText("Your feedback could not be sent securely, so it was not "
+                                   "sent.") +
+                            "\r\r" +
+                            lookupText("Please try again later, or send it without your "
+                                       "e-mail address."));
     } else {
         view_.showError(lookupText("Failure"),
                         lookupText("Something went wrong. Your feedback could not be delivered.") +

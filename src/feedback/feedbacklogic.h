@@ -89,7 +89,7 @@ public:
 
     FeedbackChoice choice() const { return choice_; }
     // Host and path without a scheme; feedbackServiceAddress() while empty.
-    void setServiceAddress(std::string address) { serviceAddress_ = std::move(address); }
+    void setServiceAddress(ServiceAddress address) { serviceAddress_ = std::move(address); }
 
 private:
     void showChoice();
@@ -98,6 +98,6 @@ private:
     FeedbackView& view_;
     const ProgramIdentity& identity_;
     const platform::HttpClient& http_;
-    std::string serviceAddress_;
+    ServiceAddress serviceAddress_;
     FeedbackChoice choice_ = FeedbackChoice::None;
 };

@@ -84,7 +84,7 @@ public:
     FeedbackChoice choice() const { return logic_.choice(); }
 
     // Host and path without a scheme; feedbackServiceAddress() while empty.
-    void setServiceAddress(std::string address) { logic_.setServiceAddress(std::move(address)); }
+    void setServiceAddress(ServiceAddress address) { logic_.setServiceAddress(std::move(address)); }
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;

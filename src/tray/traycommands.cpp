@@ -72,7 +72,7 @@ void TrayCommands::toggleUpdateNotifications() {
 
 void TrayCommands::openHelp() {
     try {
-        shell_.open(helpAddress(identity_.productName, serviceHost()));
+        shell_.open(helpAddress(identity_.productName, serviceHttpHost()));
     } catch (const std::exception& error) {
         // A help page that cannot be opened is not worth a message.
         logging::warning("tray", std::string("the help page did not open: ") + error.what());
@@ -86,7 +86,7 @@ void TrayCommands::openFeedback() {
 }
 
 void TrayCommands::openAbout() {
-    face_.openAbout(identity_, serviceHost(), files_.folderOf(files_.executablePath()));
+    face_.openAbout(identity_, serviceHttpHost(), files_.folderOf(files_.executablePath()));
 }
 
 void TrayCommands::exitProgram() {

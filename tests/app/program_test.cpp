@@ -42,7 +42,8 @@ struct CannedService : public platform::HttpClient {
     platform::HttpAnswer post(const platform::HttpPost& request) const override {
         ++posts;
         if (fail)
-            throw platform::HttpError("no answer from " + request.url);
+            throw platform::HttpError(platform::HttpError::Unreachable{},
+                                      "no answer from " + request.url);
         return {200, answer};
     }
 };
@@ -485,7 +486,7 @@ TEST_F(ProgramTest, TheUpdateChecksOutcomes) {
         if (c.notice)
             EXPECT_EQ(face.notice, (std::vector<std::string>{"Volumetta", "2.1",
                                                              "https://www.ombrane.example/d/",
-                                                             homePageAddress(serviceHost())}));
+                                                             homePageAddress(serviceHttpHost())}));
         else
             EXPECT_TRUE(face.notice.empty());
         // The menu writes through the check's state from now on.

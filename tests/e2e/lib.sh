@@ -11,6 +11,7 @@ E2E_PIDS=()
 # No run reaches the maker's real host: unless a run starts a service of its own, the update
 # check meets a closed loopback port and ends quietly.
 export VOLUMETTA_SERVICE_HOST=${VOLUMETTA_SERVICE_HOST:-127.0.0.1:9}
+export VOLUMETTA_SERVICE_HTTP_HOST=${VOLUMETTA_SERVICE_HTTP_HOST:-127.0.0.1:9}
 
 # stop_all: stops everything started so far, newest first.
 stop_all() {
@@ -399,8 +400,8 @@ pixel() {
 }
 
 # start_service <service executable>: the maker's service on loopback ports of its own
-# choosing, publishing 2.1, as scripts/run starts it. Sets service_dir, https_address and
-# database.
+# choosing, publishing 2.1, as scripts/run starts it. Sets service_dir, https_address,
+# http_address and database.
 start_service() {
   service_dir="$WORK/service"
   mkdir -p "$service_dir"
@@ -416,7 +417,9 @@ CONF
   E2E_PIDS+=($!)
   poll 100 0.1 grep -q '^ready$' "$service_dir/service.log" || true
   https_address=$(sed -n 's/^https //p' "$service_dir/service.log")
-  [ -n "$https_address" ] || { cat "$service_dir/service.log" >&2; fail "the service did not start"; }
+  http_address=$(sed -n 's/^http //p' "$service_dir/service.log")
+  [ -n "$https_address" ] && [ -n "$http_address" ] ||
+    { cat "$service_dir/service.log" >&2; fail "the service did not start"; }
   # shellcheck disable=SC2034 # read by the scenarios that look into the service's records
   database="$service_dir/volumetta-service.sqlite"
 }

@@ -16,7 +16,7 @@ install_program "$WORK/bin"
 mkdir -p "$WORK/home"
 started=$(date +%s%N)
 start_program "$WORK/bin" env HOME="$WORK/home" XDG_CONFIG_HOME="$WORK/home/.config" \
-  VOLUMETTA_SERVICE_HOST="$https_address" \
+  VOLUMETTA_SERVICE_HOST="$https_address" VOLUMETTA_SERVICE_HTTP_HOST="$http_address" \
   VOLUMETTA_CA_FILE="$service_dir/volumetta-service.sqlite.crt.pem"
 program=${E2E_PIDS[-1]}
 gadget=$(gadget_window)

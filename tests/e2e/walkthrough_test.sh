@@ -22,7 +22,7 @@ mkdir -p "$WORK/home"
 settings_ini="$WORK/bin/settings.ini"
 run_program() {
   start_program "$WORK/bin" env HOME="$WORK/home" XDG_CONFIG_HOME="$WORK/home/.config" \
-    VOLUMETTA_SERVICE_HOST="$https_address" \
+    VOLUMETTA_SERVICE_HOST="$https_address" VOLUMETTA_SERVICE_HTTP_HOST="$http_address" \
     VOLUMETTA_CA_FILE="$service_dir/volumetta-service.sqlite.crt.pem"
   program=${E2E_PIDS[-1]}
 }

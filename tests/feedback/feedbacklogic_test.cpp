@@ -44,6 +44,9 @@ struct RecordingView : public FeedbackView {
 };
 
 // Answers each attempt from a script: a text, or nothing for a failure.
+// An attempt that reaches someone who fails the handshake; std::nullopt reaches no one.
+const std::string kHandshakeFails = "\x01handshake fails";
+
 struct ScriptedClient : public platform::HttpClient {
     struct Attempt {
         bool tls;
@@ -60,6 +63,9 @@ struct ScriptedClient : public platform::HttpClient {
             answers.pop_front();
         }
         if (!answer)
+            throw platform::HttpError(platform::HttpError::Unreachable{},
+                                      "The request to " + request.url + " found no one");
+        if (*answer == kHandshakeFails)
             throw platform::HttpError("The request to " + request.url + " failed");
         return {200, *answer};
     }
@@ -85,7 +91,7 @@ const std::string kSuccess = "information Success: Your feedback is received.\r\
 struct Window {
     Window() {
         logic.fill();
-        logic.setServiceAddress("127.0.0.1:9/php/feedback.php");
+        logic.setServiceAddress({"127.0.0.1:9/php/feedback.php", "127.0.0.1:8/php/feedback.php"});
     }
     RecordingView view;
     ProgramIdentity who = identity();
@@ -189,20 +195,37 @@ TEST(FeedbackLogic, AnInvalidAddressIsRefusedBeforeAnythingIsSent) {
 // Each answer of the service, and each way a post can fail, and what the user then sees.
 TEST(FeedbackLogic, EachAnswerLeadsToItsOutcome) {
     using Answers = std::deque<std::optional<std::string>>;
+    const std::string unsafe = "error Failure: Your feedback could not be sent securely, so it "
+                               "was not sent.\r\rPlease try again later, or send it without "
+                               "your e-mail address.";
     const struct {
         const char* name;
+        const char* email;
         Answers answers;
         std::size_t attempts;
-        bool sent;
+        const std::string& told; // kSuccess, kFailure or `unsafe`
+        bool logged;
     } cases[] = {
-        {"OK over HTTPS", {"OK\r\n"}, 1, true},
-        {"OK among blanks", {"  OK \r\n"}, 1, true},
-        {"an error line", {"ERROR: not now"}, 1, false},
-        {"OK and more", {"OK\r\nsecond line"}, 1, false},
-        {"nothing", {""}, 1, false},
-        {"HTTPS fails, OK over HTTP", {std::nullopt, "OK"}, 2, true},
-        {"HTTPS fails, an error over HTTP", {std::nullopt, "ERROR: no"}, 2, false},
-        {"both fail", {std::nullopt, std::nullopt}, 2, false},
+        {"OK over HTTPS", " me@example.org\t", {"OK\r\n"}, 1, kSuccess, false},
+        {"OK among blanks", "", {"  OK \r\n"}, 1, kSuccess, false},
+        {"an error line", "", {"ERROR: not now"}, 1, kFailure, false},
+        {"OK and more", "", {"OK\r\nsecond line"}, 1, kFailure, false},
+        {"nothing", "", {""}, 1, kFailure, false},
+        {"no one on HTTPS, OK over HTTP", "", {std::nullopt, "OK"}, 2, kSuccess, false},
+        {"no one on HTTPS, an error over HTTP",
+         "",
+         {std::nullopt, "ERROR: no"},
+         2,
+         kFailure,
+         false},
+        {"no one on either", "", {std::nullopt, std::nullopt}, 2, kFailure, true},
+        {"a failed handshake", "", {kHandshakeFails, "OK"}, 1, kFailure, true},
+        {"no one on HTTPS, an address to send",
+         " me@example.org\t",
+         {std::nullopt, "OK"},
+         1,
+         unsafe,
+         true},
     };
     for (const auto& c : cases) {
         fixtures::LogLines log;
@@ -210,29 +233,30 @@ TEST(FeedbackLogic, EachAnswerLeadsToItsOutcome) {
         w.http.answers = c.answers;
         w.logic.press(FeedbackChoice::Like, true);
         w.view.message = "  Hello\r\nthere \r\n";
-        w.view.email = " me@example.org\t";
+        w.view.email = c.email;
         w.logic.send();
 
         ASSERT_EQ(w.http.attempts.size(), c.attempts) << c.name;
         EXPECT_TRUE(w.http.attempts[0].tls) << c.name;
         EXPECT_EQ(w.http.attempts[0].url, "https://127.0.0.1:9/php/feedback.php") << c.name;
         EXPECT_EQ(w.http.attempts[0].body,
-                  "cmd=feedback&appname=OMBRANE+-+Volumetta&version=2.0"
-                  "&feedback=I+like+it%21%0DHello%0D%0Athere&email=me%40example.org")
+                  std::string("cmd=feedback&appname=OMBRANE+-+Volumetta&version=2.0"
+                              "&feedback=I+like+it%21%0DHello%0D%0Athere") +
+                      (*c.email ? "&email=me%40example.org" : ""))
             << c.name;
         if (c.attempts == 2) {
             EXPECT_FALSE(w.http.attempts[1].tls) << c.name;
-            EXPECT_EQ(w.http.attempts[1].url, "http://127.0.0.1:9/php/feedback.php") << c.name;
+            EXPECT_EQ(w.http.attempts[1].url, "http://127.0.0.1:8/php/feedback.php") << c.name;
         }
         for (const auto& attempt : w.http.attempts)
             EXPECT_TRUE(attempt.busy) << c.name;
         EXPECT_FALSE(w.view.busy) << c.name;
         const std::vector<std::string> outcome =
-            c.sent ? std::vector<std::string>{kSuccess, "close as sent"}
-                   : std::vector<std::string>{kFailure};
+            &c.told == &kSuccess ? std::vector<std::string>{kSuccess, "close as sent"}
+                                 : std::vector<std::string>{c.told};
         EXPECT_EQ(w.view.told, outcome) << c.name;
         // What a failed post leaves in the log says what failed, never what was written.
-        EXPECT_EQ(log.lines.size(), c.answers.back() ? 0u : 1u) << c.name;
+        EXPECT_EQ(log.lines.size(), c.logged ? 1u : 0u) << c.name;
         for (const std::string& line : log.lines) {
             EXPECT_TRUE(line.starts_with("feedback: the feedback could not be sent: ")) << line;
             EXPECT_EQ(line.find("Hello"), std::string::npos) << line;

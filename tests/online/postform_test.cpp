@@ -94,18 +94,37 @@ TEST(PostForm, CertificatesAreChecked) {
     EXPECT_TRUE(query(service.database(), "SELECT * FROM feedback").empty());
 }
 
-TEST(PostForm, FallsBackToPlainHttpWhenThereIsNoTls) {
+TEST(PostForm, FallsBackToPlainHttpOnlyWhenNoOneListensForHttps) {
     LocalService service;
     const auto http = platform::createHttpClient(service.caFile());
-    // The plain listener's address: the HTTPS attempt meets no TLS there.
-    const std::string address = service.httpAddress() + "/php/feedback.php";
-    EXPECT_THROW(postForm("https://" + address, {"cmd=feedback"}, kFeedbackTimeoutMs, *http),
-                 platform::HttpError);
+    const std::vector<std::string> form{"cmd=feedback", "appname=A", "version=2.0",
+                                        "feedback=" + kTricky};
+    const std::string plain = service.httpAddress() + "/php/feedback.php";
 
-    const std::string answer = postFormWithFallback(
-        address, {"cmd=feedback", "appname=A", "version=2.0", "feedback=" + kTricky},
-        kFeedbackTimeoutMs, *http);
-    EXPECT_EQ(answer, "OK\r\n");
+    // Nothing on the HTTPS port: the host is not reached, so plain HTTP is asked.
+    const std::string closed = "127.0.0.1:" + std::to_string(loopback::closedPort());
+    try {
+        postForm("https://" + closed + "/php/feedback.php", form, kFeedbackTimeoutMs, *http);
+        ADD_FAILURE() << "no failure";
+    } catch (const platform::HttpError& e) {
+        EXPECT_TRUE(e.unreachable()) << e.what();
+    }
+    bool inClear = false;
+    EXPECT_EQ(postFormWithFallback({closed + "/php/feedback.php", plain}, form, kFeedbackTimeoutMs,
+                                   *http, &inClear),
+              "OK\r\n");
+    EXPECT_TRUE(inClear);
+
+    // Something answers on the HTTPS port but speaks no TLS: it was reached, and nothing
+    // goes in clear after it.
+    try {
+        postForm("https://" + plain, form, kFeedbackTimeoutMs, *http);
+        ADD_FAILURE() << "no failure";
+    } catch (const platform::HttpError& e) {
+        EXPECT_FALSE(e.unreachable()) << e.what();
+    }
+    EXPECT_THROW(postFormWithFallback({plain, plain}, form, kFeedbackTimeoutMs, *http),
+                 platform::HttpError);
     EXPECT_EQ(query(service.database(), "SELECT feedback, email FROM feedback"),
               (std::vector<std::vector<std::string>>{{kTricky, "<null>"}}));
 }
@@ -265,10 +284,14 @@ TEST(PostForm, AnAnswerLargerThanOneMebibyteIsAFailure) {
 TEST(ProgramDefaults, ReachTheServiceNamedByTheEnvironment) {
     LocalService service;
     ASSERT_EQ(::setenv("VOLUMETTA_SERVICE_HOST", service.httpsAddress().c_str(), 1), 0);
+    ASSERT_EQ(::setenv("VOLUMETTA_SERVICE_HTTP_HOST", service.httpAddress().c_str(), 1), 0);
     ASSERT_EQ(::setenv("VOLUMETTA_CA_FILE", service.caFile().c_str(), 1), 0);
 
-    EXPECT_EQ(checkServiceAddress(), service.httpsAddress() + "/php/check2.php");
-    EXPECT_EQ(feedbackServiceAddress(), service.httpsAddress() + "/php/feedback.php");
+    EXPECT_EQ(checkServiceAddress(), (ServiceAddress{service.httpsAddress() + "/php/check2.php",
+                                                     service.httpAddress() + "/php/check2.php"}));
+    EXPECT_EQ(feedbackServiceAddress(),
+              (ServiceAddress{service.httpsAddress() + "/php/feedback.php",
+                              service.httpAddress() + "/php/feedback.php"}));
     const std::string answer =
         postFormWithFallback(checkServiceAddress(), checkForm("OMBRANE - Volumetta"),
                              kCheckTimeoutMs, platform::httpClient());

@@ -62,10 +62,13 @@ TEST(EncodeForm, PercentEncodesUtf8WithPlusForSpace) {
 struct RecordingClient : public platform::HttpClient {
     mutable std::vector<platform::HttpPost> posts;
     int status = 200;
-    bool failTls = false;
+    // How the HTTPS attempt fails: not at all, with no one there, or after reaching someone.
+    enum class Tls { Works, Unreachable, Fails } tls = Tls::Works;
     platform::HttpAnswer post(const platform::HttpPost& request) const override {
         posts.push_back(request);
-        if (failTls && request.tls)
+        if (request.tls && tls == Tls::Unreachable)
+            throw platform::HttpError(platform::HttpError::Unreachable{}, "no one here");
+        if (request.tls && tls == Tls::Fails)
             throw platform::HttpError("no TLS here");
         return {status, "answer to " + request.url};
     }
@@ -129,25 +132,42 @@ TEST(PostForm, AnErrorStatusIsAFailure) {
     EXPECT_NO_THROW(postForm("http://h/p", {}, 1000, ok));
 }
 
-TEST(PostFormWithFallback, TriesPlainHttpOnlyWhenHttpsFails) {
+TEST(PostFormWithFallback, TriesPlainHttpOnlyWhenNoOneAnsweredHttps) {
+    const ServiceAddress places{"h:8443/p", "h:8080/p"};
+    bool inClear = true;
     RecordingClient works;
-    EXPECT_EQ(postFormWithFallback("h/p", {"cmd=check"}, 10000, works), "answer to https://h/p");
+    EXPECT_EQ(postFormWithFallback(places, {"cmd=check"}, 10000, works, &inClear),
+              "answer to https://h:8443/p");
     EXPECT_EQ(works.posts.size(), 1u);
+    EXPECT_FALSE(inClear);
 
-    RecordingClient noTls;
-    noTls.failTls = true;
-    EXPECT_EQ(postFormWithFallback("h/p", {"cmd=check"}, 10000, noTls), "answer to http://h/p");
-    ASSERT_EQ(noTls.posts.size(), 2u);
-    EXPECT_EQ(noTls.posts[1].body, noTls.posts[0].body);
+    RecordingClient unreachable;
+    unreachable.tls = RecordingClient::Tls::Unreachable;
+    EXPECT_EQ(postFormWithFallback(places, {"cmd=check"}, 10000, unreachable, &inClear),
+              "answer to http://h:8080/p");
+    ASSERT_EQ(unreachable.posts.size(), 2u);
+    EXPECT_EQ(unreachable.posts[1].body, unreachable.posts[0].body);
+    EXPECT_TRUE(inClear);
+
+    // Someone answered HTTPS and failed the handshake, or there is no plain place: nothing
+    // goes in clear.
+    for (const auto& [tls, plain] : {std::pair{RecordingClient::Tls::Fails, places.plain},
+                                     std::pair{RecordingClient::Tls::Unreachable, std::string()}}) {
+        RecordingClient refused;
+        refused.tls = tls;
+        EXPECT_THROW(postFormWithFallback({places.https, plain}, {"cmd=check"}, 10000, refused),
+                     platform::HttpError);
+        EXPECT_EQ(refused.posts.size(), 1u);
+    }
 
     RecordingClient neither;
-    neither.failTls = true;
+    neither.tls = RecordingClient::Tls::Unreachable;
     neither.status = 503;
     try {
-        postFormWithFallback("h/p", {}, 10000, neither);
+        postFormWithFallback(places, {}, 10000, neither);
         ADD_FAILURE() << "no failure";
     } catch (const platform::HttpError& e) {
-        EXPECT_NE(std::string(e.what()).find("no TLS here"), std::string::npos);
+        EXPECT_NE(std::string(e.what()).find("no one here"), std::string::npos);
         EXPECT_NE(std::string(e.what()).find("503"), std::string::npos);
     }
 }
@@ -159,6 +179,22 @@ TEST(ServiceHost, TakesAHostAndPortFromTheEnvironmentAndNothingElse) {
     for (const char* bad : {"https://127.0.0.1", "127.0.0.1/php", "a b", "host:", "host:123456",
                             "host:8x", ":8443", "[]:1", "[::1", "h?x=1", "user@host"})
         EXPECT_THROW(serviceHostFrom(bad, "built.in"), platform::HttpError) << bad;
+}
+
+TEST(ServiceHttpHost, IsItsOwnOrTheHttpsHostOnHttpsDefaultPort) {
+    const struct {
+        const char* given;
+        const char* https;
+        const char* plain;
+    } cases[] = {
+        {"", "www.ombrane.example", "www.ombrane.example"},
+        {"", "127.0.0.1:8443", "127.0.0.1"},
+        {"", "[::1]:8443", "[::1]"},
+        {"127.0.0.1:8080", "127.0.0.1:8443", "127.0.0.1:8080"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(serviceHttpHostFrom(c.given, c.https), c.plain) << c.given << " " << c.https;
+    EXPECT_THROW(serviceHttpHostFrom("http://127.0.0.1", "h"), platform::HttpError);
 }
 
 struct FixedSystem : public platform::SystemInfo {

@@ -14,6 +14,7 @@
 
 #include <QDate>
 #include <QLocale>
+#include <atomic>
 #include <chrono>
 #include <condition_variable>
 #include <filesystem>
@@ -43,8 +44,8 @@ struct UnreadableMachineId : public platform::SystemInfo {
     }
 };
 
-// Answers every plain-HTTP post with `body`. A TLS hello is met by closing the connection,
-// so the check's HTTPS attempt fails at once and it falls back to plain HTTP.
+// Answers every plain-HTTP post with `body`. A TLS hello is met by closing the connection:
+// asked over HTTPS, it was reached and failed the handshake.
 struct AnswerServer {
     explicit AnswerServer(std::string body)
         : fd_(loopback::listeningSocket(8)), body_(std::move(body)) {
@@ -57,9 +58,16 @@ struct AnswerServer {
     }
     AnswerServer(const AnswerServer&) = delete;
     AnswerServer& operator=(const AnswerServer&) = delete;
-    std::string address() const {
+    std::string own() const {
         return "127.0.0.1:" + std::to_string(loopback::portOf(fd_)) + "/php/check2.php";
     }
+    // Its place for plain HTTP, with no one on the HTTPS place: the check falls back to it.
+    ServiceAddress address() const {
+        return {"127.0.0.1:" + std::to_string(loopback::closedPort()) + "/php/check2.php", own()};
+    }
+    // Its place for both schemes, as someone on the way would answer.
+    ServiceAddress onBothSchemes() const { return {own(), own()}; }
+    int plainRequests() const { return plainRequests_; }
 
 private:
     void serve() {
@@ -77,6 +85,7 @@ private:
                 request.append(buffer, static_cast<std::size_t>(n));
             }
             if (!request.empty() && request[0] != '\x16') {
+                ++plainRequests_;
                 const std::string response =
                     "HTTP/1.1 200 OK\r\nContent-Type: text/plain; charset=utf-8\r\n"
                     "Content-Length: " +
@@ -100,6 +109,7 @@ private:
 
     int fd_;
     std::string body_;
+    std::atomic<int> plainRequests_{0};
     std::thread thread_;
 };
 
@@ -123,7 +133,7 @@ struct UpdateCheckTest : public ::testing::Test {
         bool notice() const { return result->updateAvailable; }
     };
 
-    Outcome check(const std::string& address, const platform::HttpClient& http) {
+    Outcome check(const ServiceAddress& address, const platform::HttpClient& http) {
         auto result = std::make_shared<CheckResult>();
         UpdateCheck checker({appCaption, "2.0", stateFile, address, shortDate},
                             {http, *system, clock, platform::profileStore()}, result);
@@ -133,7 +143,8 @@ struct UpdateCheckTest : public ::testing::Test {
     }
     Outcome check(const LocalService& service) {
         const auto http = platform::createHttpClient(service.caFile());
-        return check(service.httpsAddress() + "/php/check2.php", *http);
+        return check({service.httpsAddress() + kCheckPath, service.httpAddress() + kCheckPath},
+                     *http);
     }
     Outcome check(const AnswerServer& server) {
         return check(server.address(), platform::httpClient());
@@ -289,16 +300,58 @@ TEST_F(UpdateCheckTest, TheRunCountStartsAgainForEveryNewVersion) {
     }
 }
 
-TEST_F(UpdateCheckTest, HttpsFailingFallsBackToPlainHttp) {
+TEST_F(UpdateCheckTest, PlainHttpOnlyWhereNoOneAnswersHttps) {
     LocalService service;
     const auto http = platform::createHttpClient(service.caFile());
-    // The plain listener's port: the HTTPS attempt meets no TLS there.
-    const Outcome outcome = check(service.httpAddress() + "/php/check2.php", *http);
+    const std::string closed = "127.0.0.1:" + std::to_string(loopback::closedPort());
+    const Outcome outcome = check({closed + kCheckPath, service.httpAddress() + kCheckPath}, *http);
     EXPECT_FALSE(outcome.failed);
     EXPECT_TRUE(outcome.notice());
     EXPECT_EQ(outcome.result->downloadUrl,
               "http://" + service.httpAddress() + "/download/volumetta/");
     EXPECT_EQ(howmanySent(service), Rows{{"1"}});
+
+    // A certificate nobody vouches for: someone answered HTTPS, so nothing goes in clear,
+    // though the same service would answer there.
+    const Outcome untrusted =
+        check({service.httpsAddress() + kCheckPath, service.httpAddress() + kCheckPath},
+              platform::httpClient());
+    EXPECT_TRUE(untrusted.failed);
+    EXPECT_FALSE(untrusted.notice());
+    EXPECT_EQ(howmanySent(service), Rows{{"1"}});
+
+    // Someone on the way who fails every handshake and answers in clear gets no request in
+    // clear, and what it would announce is never shown.
+    AnswerServer intruder("<version>9.9</version>\r\n<url>https://attacker.example/setup</url>"
+                          "\r\n<released>x</released>\r\n<result>1</result>\r\n");
+    const Outcome onPath = check(intruder.onBothSchemes(), platform::httpClient());
+    EXPECT_TRUE(onPath.failed);
+    EXPECT_FALSE(onPath.notice());
+    EXPECT_EQ(intruder.plainRequests(), 0);
+    EXPECT_EQ(stored("CurrentVersion"), outcome.result->serverVersion);
+}
+
+TEST_F(UpdateCheckTest, AnAnswerInClearLeadsOnlyToTheMakersHost) {
+    const std::string head = "<version>9.9</version>\r\n<url>";
+    const std::string tail = "</url>\r\n<released>x</released>\r\n<result>1</result>\r\n";
+    const struct {
+        std::string url;
+        bool kept;
+    } cases[] = {
+        {"https://attacker.example/volumetta-9.9-setup", false},
+        {"http://127.0.0.1.attacker.example/", false},
+        {"http://127.0.0.1@attacker.example/", false},
+        {"https://127.0.0.1:4443/download/volumetta/", true},
+        {"http://127.0.0.1/download/volumetta/", true},
+    };
+    for (const auto& c : cases) {
+        std::filesystem::remove(stateFile);
+        AnswerServer server(head + c.url + tail);
+        const Outcome outcome = check(server);
+        EXPECT_FALSE(outcome.failed) << c.url;
+        EXPECT_EQ(outcome.result->downloadUrl, c.kept ? c.url : "") << c.url;
+        EXPECT_EQ(unscrambleText(stored("CurrentURL")), c.kept ? c.url : "") << c.url;
+    }
 }
 
 TEST_F(UpdateCheckTest, FailuresStoreNothingAndShowNothing) {
@@ -308,7 +361,7 @@ TEST_F(UpdateCheckTest, FailuresStoreNothingAndShowNothing) {
 
     // Unreachable on both schemes; then refused by the real service, which takes no text
     // that is not UTF-8 and answers "ERROR: ...".
-    const Outcome unreachable = check(closed, *http);
+    const Outcome unreachable = check({closed, closed}, *http);
     appCaption = "OMBRANE - \xff";
     const Outcome refused = check(service);
     for (const Outcome* outcome : {&unreachable, &refused}) {
@@ -391,7 +444,9 @@ TEST_F(UpdateCheckTest, AnUnreadableMachineIdIsForgottenOnlyByThePlainHttpFallBa
     EXPECT_FALSE(overHttps.notice());
     EXPECT_EQ(stored("CurrentVersion"), "<absent>");
 
-    const Outcome overHttp = check(service.httpAddress() + "/php/check2.php", *http);
+    const std::string closed = "127.0.0.1:" + std::to_string(loopback::closedPort());
+    const Outcome overHttp =
+        check({closed + kCheckPath, service.httpAddress() + kCheckPath}, *http);
     EXPECT_FALSE(overHttp.failed);
     EXPECT_TRUE(overHttp.notice());
     EXPECT_EQ(query(service.database(), "SELECT guid, howmany FROM checks ORDER BY id"),
@@ -427,7 +482,7 @@ TEST_F(UpdateCheckTest, TheWorkerHandsItsResultOverOnceFromItsOwnThread) {
     UpdateCheckWorker worker;
     EXPECT_FALSE(worker.started());
     worker.start(
-        {appCaption, "2.0", stateFile, service.httpsAddress() + "/php/check2.php", shortDate},
+        {appCaption, "2.0", stateFile, {service.httpsAddress() + kCheckPath, ""}, shortDate},
         {*http, *system, clock, platform::profileStore()},
         [&](std::shared_ptr<CheckResult> result) {
             const std::lock_guard lock(mutex);
@@ -461,7 +516,7 @@ TEST_F(UpdateCheckTest, GivingUpTheRequestsEndsTheWorkerAtOnce) {
     std::shared_ptr<CheckResult> handed;
     {
         UpdateCheckWorker worker;
-        worker.start({appCaption, "2.0", stateFile, address, shortDate},
+        worker.start({appCaption, "2.0", stateFile, {address, address}, shortDate},
                      {*http, *system, clock, platform::profileStore()},
                      [&](std::shared_ptr<CheckResult> result) { handed = std::move(result); });
         // Most likely while the request waits; before it, the request fails at once all the same.

@@ -66,11 +66,15 @@ TEST(FetchWire, RequestsAndRepliesComeBackAsTheyWent) {
     EXPECT_EQ(answerBack.contentType, answer.contentType);
     EXPECT_EQ(answerBack.body, answer.body);
 
-    fetchwire::Reply failure;
-    failure.message = "The request to x failed: refused";
-    const fetchwire::Reply failureBack = fetchwire::decodeReply(fetchwire::encodeReply(failure));
-    EXPECT_FALSE(failureBack.answered);
-    EXPECT_EQ(failureBack.message, failure.message);
+    for (const bool unreachable : {false, true}) {
+        fetchwire::Reply failure;
+        failure.message = "The request to x failed: refused";
+        failure.unreachable = unreachable;
+        const fetchwire::Reply failureBack = fetchwire::decodeReply(fetchwire::encodeReply(failure));
+        EXPECT_FALSE(failureBack.answered);
+        EXPECT_EQ(failureBack.unreachable, unreachable);
+        EXPECT_EQ(failureBack.message, failure.message);
+    }
 }
 
 TEST(FetchWire, AnythingElseIsRefused) {

@@ -25,7 +25,6 @@ using servicerunner::LocalService;
 using servicerunner::query;
 using Rows = std::vector<std::vector<std::string>>;
 
-constexpr char kFeedbackPath[] = "/php/feedback.php";
 constexpr std::uint32_t kHighlightColor = 0xFF00000D;
 constexpr std::uint32_t kHighlightTextColor = 0xFF00000E;
 
@@ -82,8 +81,12 @@ struct Window {
         window.messageEdit()->setPlainText(message);
         window.emailEdit()->setText(email);
     }
+    // To one host for both schemes, as the service's own host would be.
     void send(const std::string& address) {
-        window.setServiceAddress(address + kFeedbackPath);
+        send(ServiceAddress{address + kFeedbackPath, address + kFeedbackPath});
+    }
+    void send(const ServiceAddress& address) {
+        window.setServiceAddress(address);
         QTest::mouseClick(window.sendButton(), Qt::LeftButton);
     }
     // What a user can see of the content.
@@ -375,21 +378,35 @@ private slots:
         expectSuccessBox(w);
     }
 
-    void plainHttpWhenHttpsFails() {
+    void plainHttpOnlyWhenNoOneAnswersHttpsAndNoAddressIsSent() {
         LocalService service;
+        const std::string closed = "127.0.0.1:" + std::to_string(loopback::closedPort());
+        const ServiceAddress places{closed + kFeedbackPath, service.httpAddress() + kFeedbackPath};
+        {
+            Window w(service.caFile());
+            w.fill("over plain HTTP");
+            w.send(places);
+            QCOMPARE(w.http.attempts.size(), std::size_t{2});
+            QVERIFY(w.http.attempts[0].tls);
+            QVERIFY(!w.http.attempts[1].tls);
+            QCOMPARE(w.http.attempts[1].url, "http://" + places.plain);
+            QCOMPARE(w.http.attempts[1].connectTimeoutMs, 3000);
+            expectSuccessBox(w);
+        }
+        // With the user's e-mail address nothing goes in clear: the window says why and
+        // keeps what was written.
         Window w(service.caFile());
-        w.fill("over plain HTTP", "me@example.org");
-        // The plain listener: the HTTPS attempt finds no TLS there.
-        w.send(service.httpAddress());
-
-        QCOMPARE(w.http.attempts.size(), std::size_t{2});
-        QVERIFY(w.http.attempts[0].tls);
-        QVERIFY(!w.http.attempts[1].tls);
-        QCOMPARE(w.http.attempts[1].url, "http://" + service.httpAddress() + kFeedbackPath);
-        QCOMPARE(w.http.attempts[1].connectTimeoutMs, 3000);
+        w.fill("with my address", "me@example.org");
+        const auto before = w.content();
+        w.send(places);
+        QCOMPARE(w.http.attempts.size(), std::size_t{1});
+        QCOMPARE(w.boxes.shown.size(), std::size_t{1});
+        QCOMPARE(w.boxes.shown[0].title, QString("Failure"));
+        QVERIFY(w.boxes.shown[0].text.contains("could not be sent securely"));
+        QVERIFY(w.window.isVisible());
+        QVERIFY(w.content() == before);
         QCOMPARE(query(service.database(), "SELECT feedback, email FROM feedback"),
-                 (Rows{{"over plain HTTP", "me@example.org"}}));
-        expectSuccessBox(w);
+                 (Rows{{"over plain HTTP", "<null>"}}));
     }
 
     void emptyMessageSaysSoAndSendsNothing_data() {
@@ -481,7 +498,7 @@ private slots:
         LocalService service;
         Window w(service.caFile());
         QTest::mouseClick(w.window.dislikeButton(), Qt::LeftButton);
-        w.fill("Second try", "me@example.org");
+        w.fill("Second try");
         const auto before = w.content();
         w.send("127.0.0.1:" + std::to_string(loopback::closedPort()));
 
@@ -494,7 +511,7 @@ private slots:
         w.boxes.shown.clear();
         w.send(service.httpsAddress());
         QCOMPARE(query(service.database(), "SELECT feedback, email FROM feedback"),
-                 (Rows{{"I dislike it!\rSecond try", "me@example.org"}}));
+                 (Rows{{"I dislike it!\rSecond try", "<null>"}}));
         expectSuccessBox(w);
     }
 

@@ -177,7 +177,7 @@ private slots:
         program_->start();
         program_->controller->tray().helpAction()->trigger();
         QCOMPARE(program_->shell.opened,
-                 std::vector<std::string>{"http://" + serviceHost() + "/help/volumetta/"});
+                 std::vector<std::string>{"http://" + serviceHttpHost() + "/help/volumetta/"});
     }
 
     void updateNotificationsWritesThroughTheUpdateState() {

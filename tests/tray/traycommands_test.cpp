@@ -122,7 +122,7 @@ TEST_F(TrayCommandsTest, EachSettingsChoiceOpensAnotherWindowOnceStartedUp) {
 TEST_F(TrayCommandsTest, OnlineHelpOpensTheProductsPage) {
     commands.openHelp();
     EXPECT_EQ(shell.opened,
-              std::vector<std::string>{"http://" + serviceHost() + "/help/volumetta/"});
+              std::vector<std::string>{"http://" + serviceHttpHost() + "/help/volumetta/"});
 }
 
 TEST_F(TrayCommandsTest, AHelpPageThatCannotOpenIsLogged) {
@@ -144,7 +144,7 @@ TEST_F(TrayCommandsTest, FeedbackAboutAndExitGoToTheFace) {
     EXPECT_EQ(log.lines.back(), "feedback window for OMBRANE - Volumetta");
     commands.openAbout();
     EXPECT_EQ(log.lines.back(), "about window for OMBRANE - Volumetta");
-    EXPECT_EQ(tray.aboutHost, serviceHost());
+    EXPECT_EQ(tray.aboutHost, serviceHttpHost());
     EXPECT_EQ(tray.aboutFolder, dir.path());
     commands.exitProgram();
     EXPECT_EQ(log.lines.back(), "exit");
