@@ -78,9 +78,9 @@ Config parseConfig(std::string_view text, const std::string& folder) {
             throw ConfigError(where + "expected \"key = value\"");
         const std::string key(trim(line.substr(0, eq)));
         const std::string value(trim(line.substr(eq + 1)));
-        static const char* const kKeys[] = {"https_listen",      "http_listen", "certificate",
-                                            "private_key",       "database",    "released",
-                                            "published_version", "download_url"};
+        static const char* const kKeys[] = {"https_listen",      "http_listen",  "certificate",
+                                            "private_key",       "database",     "released",
+                                            "published_version", "download_url", "screenshots"};
         if (std::find(std::begin(kKeys), std::end(kKeys), key) == std::end(kKeys))
             throw ConfigError(where + "unknown key \"" + key + "\"");
         if (hasControl(value))
@@ -115,6 +115,7 @@ Config parseConfig(std::string_view text, const std::string& folder) {
     c.downloadUrl = required("download_url");
     c.database = resolve(required("database"), folder);
     c.released = values.count("released") ? values["released"] : "";
+    c.screenshots = resolve(values["screenshots"], folder);
     c.certificate = resolve(values["certificate"], folder);
     c.privateKey = resolve(values["private_key"], folder);
     if (c.certificate.empty() != c.privateKey.empty())

@@ -29,6 +29,9 @@ struct Config {
     std::string downloadUrl;
     std::string released; // the date of the published version, free text
     std::string database;
+    // The folder whose pictures are served under /volumetta/screenshots/ (the ones the
+    // program's AppStream metadata names); empty serves none.
+    std::string screenshots;
 };
 
 // The configuration text: "key = value" lines, "#" comments, blank lines. Relative paths are

@@ -8,9 +8,11 @@
 #include <cctype>
 #include <charconv>
 #include <chrono>
+#include <fstream>
 #include <httplib.h>
 #include <iostream>
 #include <openssl/ssl.h>
+#include <sstream>
 #include <sys/stat.h>
 
 namespace service {
@@ -222,6 +224,23 @@ void Server::route(httplib::Server& server, const std::string& scheme) {
         server.Get(page.path, [this, &page](const httplib::Request&, httplib::Response& res) {
             res.set_content(renderPage(page, config_.publishedVersion), "text/html; charset=utf-8");
         });
+    }
+
+    // Only a plain name of a picture in that one folder: nothing in a request can lead the
+    // service to another file.
+    if (!config_.screenshots.empty()) {
+        server.Get(R"(/volumetta/screenshots/([a-z0-9-]{1,64})\.png)",
+                   [this](const httplib::Request& req, httplib::Response& res) {
+                       std::ifstream in(config_.screenshots + "/" + req.matches[1].str() + ".png",
+                                        std::ios::binary);
+                       if (!in) {
+                           res.status = 404;
+                           return;
+                       }
+                       std::ostringstream picture;
+                       picture << in.rdbuf();
+                       res.set_content(picture.str(), "image/png");
+                   });
     }
 
     server.set_error_handler([](const httplib::Request&, httplib::Response& res) {

@@ -187,6 +187,28 @@ TEST(Service, ServesTheWebSitesPages) {
     EXPECT_EQ(missing->status, 404);
 }
 
+TEST(Service, ServesThePicturesOfItsScreenshotFolderAndNothingElse) {
+    fixtures::TempDir pictures;
+    const std::string png = std::string("\x89PNG\r\n\x1a\n", 8) + std::string(300, '\0');
+    std::ofstream(pictures.path() + "/gadget.png", std::ios::binary) << png;
+    std::ofstream(pictures.path() + "/notes.txt") << "not a picture";
+    LocalService service("screenshots = " + pictures.path() + "\n");
+    httplib::Client client("127.0.0.1", service.httpPort());
+    auto shot = client.Get("/volumetta/screenshots/gadget.png");
+    ASSERT_TRUE(shot);
+    EXPECT_EQ(shot->status, 200);
+    EXPECT_EQ(shot->get_header_value("Content-Type"), "image/png");
+    EXPECT_EQ(shot->body, png);
+    for (const char* path :
+         {"/volumetta/screenshots/missing.png", "/volumetta/screenshots/notes.txt",
+          "/volumetta/screenshots/..%2Fservice.sqlite", "/volumetta/screenshots/../gadget.png",
+          "/volumetta/screenshots/GADGET.png"}) {
+        auto res = client.Get(path);
+        ASSERT_TRUE(res) << path;
+        EXPECT_EQ(res->status, 404) << path;
+    }
+}
+
 TEST(Service, KeepsItsCertificateAndRecordsAcrossRestarts) {
     servicerunner::TempDir folder;
     std::string certificate;
