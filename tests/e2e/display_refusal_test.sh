@@ -31,7 +31,7 @@ for authority in /dev/null "$WORK/missing" "$WORK/wrong-authority"; do
     fail "with XAUTHORITY=$authority it said: $(cat "$WORK/out.log")"
   [ -z "$(find "$WORK" -maxdepth 1 -name 'core*')" ] || fail "a core dump was left"
 done
-[ ! -e "$WORK/bin/settings.ini" ] || fail "settings written by a run that could not show"
+[ ! -e "$SETTINGS_INI" ] || fail "settings written by a run that could not show"
 
 export XAUTHORITY="$WORK/session-authority"
 start_program "$WORK/bin" env "${home[@]}"
