@@ -191,7 +191,7 @@ std::string echoed(std::string_view input) {
     std::string out = "\"";
     for (const char c : input.substr(0, kShown)) {
         const auto b = static_cast<unsigned char>(c);
-        if (b >= 0x20 && b < 0x7F && c != '"' && c != '\\') {
+        if (b >= 0x20 && b < 0x7F && c != '"' && c != '\\' && c != '<' && c != '>') {
             out += c;
         } else {
             appendEscaped(out, b);

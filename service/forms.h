@@ -60,7 +60,8 @@ std::optional<std::string> optionalField(const FormFields& fields, const FieldRu
 std::size_t utf16Length(std::string_view utf8);
 
 // Input, as an error line may show it: in quotes, every byte that is not printable ASCII (a
-// quote and a backslash included) as \xNN, and no more than the first 40 bytes.
+// quote, a backslash and the angle brackets of a tagged line included) as \xNN, and no more
+// than the first 40 bytes.
 std::string echoed(std::string_view input);
 
 // Checks a request's Content-Type: the form media type, with no charset or UTF-8. Throws
