@@ -172,31 +172,35 @@ TEST(Service, StoresFeedbackVerbatimUpToTheLongestTheWindowSends) {
 const char kCheckPath[] = "/php/check2.php";
 const char kFeedbackPath[] = "/php/feedback.php";
 
-// A complete form of the program's fields, with `field` (encoded) in place of its own.
-std::string checkWith(const std::string& field, const std::string& value) {
-    std::map<std::string, std::string> fields{{"appname", "OMBRANE+-+Volumetta"},
-                                              {"version", "2.0"},
-                                              {"os", "Linux"},
-                                              {"local", "de-DE"},
-                                              {"guid", "abc"},
-                                              {"howmany", "1"}};
+// "cmd=" + `command` and `fields` (encoded), with `field` set to `value`.
+std::string formWith(const std::string& command, std::map<std::string, std::string> fields,
+                     const std::string& field, const std::string& value) {
     fields[field] = value;
-    std::string body = "cmd=check";
+    std::string body = "cmd=" + command;
     for (const auto& [name, text] : fields)
         body += "&" + name + "=" + text;
     return body;
 }
 
+// A complete form of the program's fields, with `field` in place of its own.
+std::string checkWith(const std::string& field, const std::string& value) {
+    return formWith("check",
+                    {{"appname", "OMBRANE+-+Volumetta"},
+                     {"version", "2.0"},
+                     {"os", "Linux"},
+                     {"local", "de-DE"},
+                     {"guid", "abc"},
+                     {"howmany", "1"}},
+                    field, value);
+}
+
 std::string feedbackWith(const std::string& field, const std::string& value) {
-    std::map<std::string, std::string> fields{{"appname", "OMBRANE+-+Volumetta"},
-                                              {"version", "2.0"},
-                                              {"feedback", "nice"},
-                                              {"email", "me%40example.org"}};
-    fields[field] = value;
-    std::string body = "cmd=feedback";
-    for (const auto& [name, text] : fields)
-        body += "&" + name + "=" + text;
-    return body;
+    return formWith("feedback",
+                    {{"appname", "OMBRANE+-+Volumetta"},
+                     {"version", "2.0"},
+                     {"feedback", "nice"},
+                     {"email", "me%40example.org"}},
+                    field, value);
 }
 
 int storedRecords(const LocalService& service) {
@@ -323,6 +327,13 @@ TEST(Service, AddressesInAnswersComeFromTheConfigurationOnly) {
         for (const auto& [name, value] : res->headers)
             EXPECT_EQ(value.find("evil"), std::string::npos) << what << ": " << name;
     };
+    const auto leadsTo = [&](const httplib::Result& res, const std::string& url,
+                             const std::string& what) {
+        noEvil(res, what);
+        const std::string body = res ? res->body : "";
+        EXPECT_NE(body.find("<url>" + url + "/download/volumetta/</url>"), std::string::npos)
+            << what << ": " << body;
+    };
     const std::string check = checkWith("version", "2.0");
     {
         LocalService service;
@@ -330,18 +341,10 @@ TEST(Service, AddressesInAnswersComeFromTheConfigurationOnly) {
         httplib::SSLClient tls("127.0.0.1", service.httpsPort());
         tls.set_ca_cert_path(service.caFile().c_str());
         tls.enable_server_certificate_verification(true);
-        auto overPlain = plain.Post(kCheckPath, evil, check, kForm);
-        noEvil(overPlain, "check over http");
-        EXPECT_NE(overPlain->body.find("<url>http://" + service.httpAddress() +
-                                       "/download/volumetta/</url>"),
-                  std::string::npos)
-            << overPlain->body;
-        auto overTls = tls.Post(kCheckPath, evil, check, kForm);
-        noEvil(overTls, "check over https");
-        EXPECT_NE(overTls->body.find("<url>https://" + service.httpsAddress() +
-                                     "/download/volumetta/</url>"),
-                  std::string::npos)
-            << overTls->body;
+        leadsTo(plain.Post(kCheckPath, evil, check, kForm), "http://" + service.httpAddress(),
+                "check over http");
+        leadsTo(tls.Post(kCheckPath, evil, check, kForm), "https://" + service.httpsAddress(),
+                "check over https");
         noEvil(plain.Post(kCheckPath, evil, "cmd=bad", kForm), "a refused form");
         noEvil(plain.Get("/download/volumetta/", evil), "a page");
         noEvil(plain.Get("/nothing/here", evil), "a missing page");
@@ -352,18 +355,12 @@ TEST(Service, AddressesInAnswersComeFromTheConfigurationOnly) {
                              "public_http_base = http://www.ombrane.example:8080/\n"
                              "trust_front_server = yes\n");
         httplib::Client plain("127.0.0.1", service.httpPort());
-        auto https =
-            plain.Post(kCheckPath, {{"Host", "evil.example:80"}, {"X-Forwarded-Proto", "https"}},
-                       check, kForm);
-        noEvil(https, "check forwarded from https");
-        EXPECT_NE(https->body.find("<url>https://www.ombrane.example/download/volumetta/</url>"),
-                  std::string::npos)
-            << https->body;
-        auto http = plain.Post(kCheckPath, evil, check, kForm);
-        noEvil(http, "check forwarded from http");
-        EXPECT_NE(http->body.find("<url>http://www.ombrane.example:8080/download/volumetta/</url>"),
-                  std::string::npos)
-            << http->body;
+        leadsTo(plain.Post(kCheckPath,
+                           {{"Host", "evil.example:80"}, {"X-Forwarded-Proto", "https"}}, check,
+                           kForm),
+                "https://www.ombrane.example", "check forwarded from https");
+        leadsTo(plain.Post(kCheckPath, evil, check, kForm), "http://www.ombrane.example:8080",
+                "check forwarded from http");
     }
 }
 
