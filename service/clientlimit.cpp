@@ -12,19 +12,19 @@ ClientLimit::ClientLimit(int perWindow, Clock::duration window, std::size_t maxC
 bool ClientLimit::take(const std::string& client, Clock::time_point now) {
     if (perWindow_ == 0)
         return true;
+    const std::string key = clientKey(client);
     const std::lock_guard lock(mutex_);
     const auto expired = [&](Clock::time_point t) { return now - t >= window_; };
-    auto it = seen_.find(clientKey(client));
+    auto it = seen_.find(key);
     if (it == seen_.end()) {
         if (seen_.size() >= maxClients_)
             std::erase_if(seen_, [&](const auto& entry) { return expired(entry.second.back()); });
         if (seen_.size() >= maxClients_)
             return false;
-        it = seen_.emplace(clientKey(client), std::deque<Clock::time_point>{}).first;
+        it = seen_.emplace(key, std::vector<Clock::time_point>{}).first;
     }
-    std::deque<Clock::time_point>& times = it->second;
-    while (!times.empty() && expired(times.front()))
-        times.pop_front();
+    std::vector<Clock::time_point>& times = it->second;
+    std::erase_if(times, expired);
     if (times.size() >= perWindow_)
         return false;
     times.push_back(now);

@@ -2,10 +2,10 @@
 
 #include <chrono>
 #include <cstddef>
-#include <deque>
 #include <mutex>
 #include <string>
 #include <unordered_map>
+#include <vector>
 
 namespace service {
 
@@ -29,7 +29,8 @@ private:
     const Clock::duration window_;
     const std::size_t maxClients_;
     std::mutex mutex_;
-    std::unordered_map<std::string, std::deque<Clock::time_point>> seen_;
+    // Each client's times within the window, oldest first: a few words each.
+    std::unordered_map<std::string, std::vector<Clock::time_point>> seen_;
 };
 
 // The key a client is counted under: an IPv4 address whole (an IPv4-mapped IPv6 one too), an
