@@ -259,8 +259,8 @@ void Server::route(httplib::Server& server, const std::string& scheme) {
     server.Post("/php/check2.php",
                 post([this, downloadUrl](const httplib::Request& req, const FormFields& fields) {
                     const CheckRecord check = checkRecord(fields);
-                    // A full database costs the program its answer no more than a check
-                    // does: it is answered, only not recorded.
+                    // A full database does not cost the program its answer: the check is
+                    // answered, only not recorded.
                     try {
                         store_.recordCheck(check);
                     } catch (const StoreFull& e) {
