@@ -81,15 +81,33 @@ const ScreenArea* screenOf(const ScreenBox& outer, const ScreenLayout& screens) 
     return best;
 }
 
-ScreenBox onScreens(const ScreenBox& outer, const ScreenLayout& screens) {
-    const ScreenArea* nearest = screenOf(outer, screens);
-    if (!nearest || overlap(outer, nearest->geometry) > 0)
-        return outer;
-    const ScreenBox& area = nearest->workArea;
+namespace {
+
+ScreenBox wholeOn(const ScreenBox& outer, const ScreenBox& area) {
     ScreenBox moved = outer;
     moved.x = within(outer.x, outer.width, area.x, area.width);
     moved.y = within(outer.y, outer.height, area.y, area.height);
     return moved;
+}
+
+} // namespace
+
+ScreenBox onScreens(const ScreenBox& outer, const ScreenLayout& screens) {
+    const ScreenArea* nearest = screenOf(outer, screens);
+    if (!nearest || overlap(outer, nearest->geometry) > 0)
+        return outer;
+    return wholeOn(outer, nearest->workArea);
+}
+
+ScreenBox afterScreensChange(const ScreenBox& outer, const ScreenLayout& before,
+                             const ScreenLayout& after) {
+    const ScreenArea* was = screenOf(outer, before);
+    const bool kept = was && std::any_of(after.begin(), after.end(), [&](const ScreenArea& s) {
+                          return s.geometry == was->geometry;
+                      });
+    if (kept || after.empty())
+        return onScreens(outer, after);
+    return wholeOn(outer, screenOf(outer, after)->workArea);
 }
 
 ScreenBox outerBox(const OuterPlacement& placement, int defaultClientWidth, int defaultClientHeight,

@@ -84,6 +84,13 @@ const ScreenArea* screenOf(const ScreenBox& outer, const ScreenLayout& screens);
 // whole on the nearest screen's work area (its top-left corner there when it is larger).
 ScreenBox onScreens(const ScreenBox& outer, const ScreenLayout& screens);
 
+// Where a window at `outer` goes when the screens change from `before` to `after`: where it
+// is while the screen that showed the most of it is still there as it was (onScreens); else,
+// its screen gone or changed, whole onto the nearest screen left, moved the least way, since
+// what a window manager leaves showing of it may be a sliver.
+ScreenBox afterScreensChange(const ScreenBox& outer, const ScreenLayout& before,
+                             const ScreenLayout& after);
+
 // The drag rule of the program's windows: any button but the right one starts a drag, a
 // move while dragging shifts the window by the pointer's step since the last event, and any
 // release ends it. Points and positions are in screen coordinates.

@@ -121,16 +121,30 @@ window_manager_running() {
   xprop -root _NET_SUPPORTING_WM_CHECK | grep -q 'window id'
 }
 
+# start_xvfb: an X server with one screen of 1280x800. With E2E_SCREENS=two, two screens of
+# 1280x800 side by side as RandR monitors over a root of 2560x800, "left" the primary one
+# (Xvfb's Xinerama puts every head at 0,0, so it cannot give screens side by side); the
+# server keeps them until remove_screen takes one away.
 start_xvfb() {
-  local fifo
+  local fifo size=1280x800
+  [ "${E2E_SCREENS:-one}" = two ] && size=2560x800
   fifo=$(mktemp -u "$WORK/displayfd.XXXXXX")
   mkfifo "$fifo"
-  Xvfb -displayfd 5 -screen 0 1280x800x24 -nolisten tcp -noreset 5>"$fifo" >/dev/null 2>&1 &
+  Xvfb -displayfd 5 -screen 0 "${size}x24" -nolisten tcp -noreset 5>"$fifo" >/dev/null 2>&1 &
   E2E_PIDS+=($!)
   local number
   read -r number <"$fifo"
   rm -f "$fifo"
   export DISPLAY=":$number"
+  if [ "${E2E_SCREENS:-one}" = two ]; then
+    xrandr --setmonitor '*left' 1280/338x800/211+0+0 screen >/dev/null
+    xrandr --setmonitor right 1280/338x800/211+1280+0 none >/dev/null
+  fi
+}
+
+# remove_screen <name>: the monitor goes, as when a second screen is unplugged.
+remove_screen() {
+  xrandr --delmonitor "$1"
 }
 
 start_session_bus() {

@@ -140,6 +140,33 @@ TEST(OuterBox, APlaceOnNoScreenComesWholeOntoTheNearest) {
     EXPECT_EQ(outerBox({-5000, 7, {}, {}}, 355, 62, 0, openbox, {}), (ScreenBox{-5000, 7, 357, 87}));
 }
 
+// A screen that goes takes the window along onto the nearest screen left, whole; screens
+// that change elsewhere leave it where it is.
+TEST(AfterScreensChange, TheWindowOfAScreenThatWentComesWholeOntoTheNearest) {
+    const ScreenArea left{{0, 0, 1280, 800}, {0, 0, 1280, 770}};
+    const ScreenArea right{{1280, 0, 1280, 800}, {1280, 0, 1280, 800}};
+    const ScreenArea wider{{1280, 0, 1920, 1080}, {1280, 0, 1920, 1080}};
+    const ScreenArea below{{0, 800, 1280, 800}, {0, 800, 1280, 800}};
+    const struct {
+        const char* name;
+        ScreenBox outer;
+        ScreenLayout before;
+        ScreenLayout after;
+        ScreenBox expected;
+    } cases[] = {
+        {"the right screen goes", {1500, 300, 357, 87}, {left, right}, {left}, {923, 300, 357, 87}},
+        {"mostly on the one that goes", {1200, 720, 357, 87}, {left, right}, {left}, {923, 683, 357, 87}},
+        {"on the screen that stays", {100, 300, 357, 87}, {left, right}, {left}, {100, 300, 357, 87}},
+        {"partly on the one that stays", {1000, 300, 357, 87}, {left, right}, {left}, {1000, 300, 357, 87}},
+        {"a screen comes", {100, 300, 357, 87}, {left}, {left, right}, {100, 300, 357, 87}},
+        {"its screen grows", {1500, 900, 357, 87}, {left, right}, {left, wider}, {1500, 900, 357, 87}},
+        {"the screen below goes", {100, 1500, 357, 87}, {left, below}, {left}, {100, 683, 357, 87}},
+        {"the primary goes", {100, 300, 357, 87}, {left, right}, {right}, {1280, 300, 357, 87}},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(afterScreensChange(c.outer, c.before, c.after), c.expected) << c.name;
+}
+
 TEST(ScreenOf, TheScreenShowingMostElseTheNearest) {
     const ScreenLayout screens{{{0, 0, 1280, 800}, {0, 0, 1280, 770}},
                                {{1280, 0, 1920, 1080}, {1280, 0, 1920, 1050}}};
