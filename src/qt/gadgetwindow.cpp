@@ -106,8 +106,8 @@ void GadgetWindow::followScreens() {
     changingScreens_ = false;
     const ScreenLayout now = screens();
     const QRect& from = outerBeforeChange_;
-    const ScreenBox kept = afterScreensChange({from.x(), from.y(), from.width(), from.height()},
-                                              knownScreens_, now);
+    const ScreenBox kept =
+        afterScreensChange({from.x(), from.y(), from.width(), from.height()}, knownScreens_, now);
     knownScreens_ = now;
     placeOuter({kept.x, kept.y, kept.width, kept.height});
 }

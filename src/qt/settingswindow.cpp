@@ -73,6 +73,7 @@ SettingsWindow::SettingsWindow(GadgetLook& gadget, Settings& settings, const Pro
         box->setRange(0, most);
         box->setSpecialValueText("Off");
         box->setGeometry(scale(174), scale(top), scale(100), scale(25));
+        fitFont(box, QString::number(most), numberRoom(box));
         label->setBuddy(box);
         return box;
     };
@@ -87,13 +88,7 @@ SettingsWindow::SettingsWindow(GadgetLook& gadget, Settings& settings, const Pro
     transparencyLabel_->setObjectName("transparencyLabel");
     transparencyLabel_->setFont(pixelFont("Tahoma", scale(16)));
     transparencyLabel_->setGeometry(scale(8), scale(200), scale(101), scale(19));
-    // Tahoma is rarely installed here; a wider stand-in is shrunk until the caption fits.
-    for (QFont f = transparencyLabel_->font();
-         f.pixelSize() > 8 && QFontMetrics(f).horizontalAdvance(transparencyLabel_->text()) >
-                                  transparencyLabel_->width();) {
-        f.setPixelSize(f.pixelSize() - 1);
-        transparencyLabel_->setFont(f);
-    }
+    fitFont(transparencyLabel_, transparencyLabel_->text(), transparencyLabel_->width());
 
     setTabOrder(fontButton_, backgroundColorButton_);
     setTabOrder(backgroundColorButton_, gaugeBackColorButton_);

@@ -33,12 +33,12 @@ int scaleDimension(int x, int dpi) {
 namespace {
 
 std::int64_t overlap(const ScreenBox& a, const ScreenBox& b) {
-    const std::int64_t w = std::min<std::int64_t>(std::int64_t{a.x} + a.width,
-                                                  std::int64_t{b.x} + b.width) -
-                           std::max(a.x, b.x);
-    const std::int64_t h = std::min<std::int64_t>(std::int64_t{a.y} + a.height,
-                                                  std::int64_t{b.y} + b.height) -
-                           std::max(a.y, b.y);
+    const std::int64_t w =
+        std::min<std::int64_t>(std::int64_t{a.x} + a.width, std::int64_t{b.x} + b.width) -
+        std::max(a.x, b.x);
+    const std::int64_t h =
+        std::min<std::int64_t>(std::int64_t{a.y} + a.height, std::int64_t{b.y} + b.height) -
+        std::max(a.y, b.y);
     return w > 0 && h > 0 ? w * h : 0;
 }
 
@@ -48,7 +48,8 @@ std::int64_t gap(const ScreenBox& a, const ScreenBox& b) {
                           std::int64_t highB) {
         return std::max<std::int64_t>({0, lowB - highA, lowA - highB});
     };
-    const std::int64_t dx = apart(a.x, std::int64_t{a.x} + a.width, b.x, std::int64_t{b.x} + b.width);
+    const std::int64_t dx =
+        apart(a.x, std::int64_t{a.x} + a.width, b.x, std::int64_t{b.x} + b.width);
     const std::int64_t dy =
         apart(a.y, std::int64_t{a.y} + a.height, b.y, std::int64_t{b.y} + b.height);
     return dx * dx + dy * dy;
@@ -74,7 +75,8 @@ const ScreenArea* screenOf(const ScreenBox& outer, const ScreenLayout& screens) 
         return best;
     std::int64_t bestGap = 0;
     for (const ScreenArea& screen : screens)
-        if (const std::int64_t distance = gap(outer, screen.geometry); !best || distance < bestGap) {
+        if (const std::int64_t distance = gap(outer, screen.geometry);
+            !best || distance < bestGap) {
             best = &screen;
             bestGap = distance;
         }

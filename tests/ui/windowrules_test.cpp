@@ -120,7 +120,10 @@ TEST(OuterBox, APlaceOnNoScreenComesWholeOntoTheNearest) {
         ScreenLayout screens;
         ScreenBox expected;
     } cases[] = {
-        {"on a second screen to the right", {1500, 200, {}, {}}, {primary, right}, {1500, 200, 357, 87}},
+        {"on a second screen to the right",
+         {1500, 200, {}, {}},
+         {primary, right},
+         {1500, 200, 357, 87}},
         {"on a second screen below", {100, 1000, {}, {}}, {primary, below}, {100, 1000, 357, 87}},
         {"half off the only screen", {1100, 760, {}, {}}, {primary}, {1100, 760, 357, 87}},
         {"one pixel on the screen", {1279, -86, {}, {}}, {primary}, {1279, -86, 357, 87}},
@@ -128,16 +131,26 @@ TEST(OuterBox, APlaceOnNoScreenComesWholeOntoTheNearest) {
         {"just right of the only screen", {1280, 300, {}, {}}, {primary}, {923, 300, 357, 87}},
         {"left of it", {-900, 300, {}, {}}, {primary}, {0, 300, 357, 87}},
         {"below it, under a panel's strip", {100, 900, {}, {}}, {primary}, {100, 713, 357, 87}},
-        {"far right of two: onto the second", {3000, 100, {}, {}}, {primary, right}, {2203, 100, 357, 87}},
-        {"below two, nearer the second", {2000, 1000, {}, {}}, {primary, right}, {2000, 713, 357, 87}},
+        {"far right of two: onto the second",
+         {3000, 100, {}, {}},
+         {primary, right},
+         {2203, 100, 357, 87}},
+        {"below two, nearer the second",
+         {2000, 1000, {}, {}},
+         {primary, right},
+         {2000, 713, 357, 87}},
         {"larger than the work area", {5000, 5000, 1400, 900}, {primary}, {0, 30, 1400, 900}},
         {"default place on the primary", {}, {primaryOnTheRight, left}, {2203, 713, 357, 87}},
-        {"stored left only, top default", {1500, {}, {}, {}}, {primary, right}, {1500, 713, 357, 87}},
+        {"stored left only, top default",
+         {1500, {}, {}, {}},
+         {primary, right},
+         {1500, 713, 357, 87}},
     };
     for (const auto& c : cases)
         EXPECT_EQ(outerBox(c.placement, 355, 62, 0, openbox, c.screens), c.expected) << c.name;
     // Without screens (none known yet) nothing is moved.
-    EXPECT_EQ(outerBox({-5000, 7, {}, {}}, 355, 62, 0, openbox, {}), (ScreenBox{-5000, 7, 357, 87}));
+    EXPECT_EQ(outerBox({-5000, 7, {}, {}}, 355, 62, 0, openbox, {}),
+              (ScreenBox{-5000, 7, 357, 87}));
 }
 
 // A screen that goes takes the window along onto the nearest screen left, whole; screens
@@ -155,11 +168,27 @@ TEST(AfterScreensChange, TheWindowOfAScreenThatWentComesWholeOntoTheNearest) {
         ScreenBox expected;
     } cases[] = {
         {"the right screen goes", {1500, 300, 357, 87}, {left, right}, {left}, {923, 300, 357, 87}},
-        {"mostly on the one that goes", {1200, 720, 357, 87}, {left, right}, {left}, {923, 683, 357, 87}},
-        {"on the screen that stays", {100, 300, 357, 87}, {left, right}, {left}, {100, 300, 357, 87}},
-        {"partly on the one that stays", {1000, 300, 357, 87}, {left, right}, {left}, {1000, 300, 357, 87}},
+        {"mostly on the one that goes",
+         {1200, 720, 357, 87},
+         {left, right},
+         {left},
+         {923, 683, 357, 87}},
+        {"on the screen that stays",
+         {100, 300, 357, 87},
+         {left, right},
+         {left},
+         {100, 300, 357, 87}},
+        {"partly on the one that stays",
+         {1000, 300, 357, 87},
+         {left, right},
+         {left},
+         {1000, 300, 357, 87}},
         {"a screen comes", {100, 300, 357, 87}, {left}, {left, right}, {100, 300, 357, 87}},
-        {"its screen grows", {1500, 900, 357, 87}, {left, right}, {left, wider}, {1500, 900, 357, 87}},
+        {"its screen grows",
+         {1500, 900, 357, 87},
+         {left, right},
+         {left, wider},
+         {1500, 900, 357, 87}},
         {"the screen below goes", {100, 1500, 357, 87}, {left, below}, {left}, {100, 683, 357, 87}},
         {"the primary goes", {100, 300, 357, 87}, {left, right}, {right}, {1280, 300, 357, 87}},
     };
