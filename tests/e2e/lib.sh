@@ -124,10 +124,14 @@ window_manager_running() {
 # start_xvfb: an X server with one screen of 1280x800. With E2E_SCREENS=two, two screens of
 # 1280x800 side by side as RandR monitors over a root of 2560x800, "left" the primary one
 # (Xvfb's Xinerama puts every head at 0,0, so it cannot give screens side by side); the
-# server keeps them until remove_screen takes one away.
+# server keeps them until remove_screen takes one away. With E2E_SCREENS=dense, one screen of
+# 2560x1600, as a screen of 192 dpi has.
 start_xvfb() {
   local fifo size=1280x800
-  [ "${E2E_SCREENS:-one}" = two ] && size=2560x800
+  case "${E2E_SCREENS:-one}" in
+    two) size=2560x800 ;;
+    dense) size=2560x1600 ;;
+  esac
   fifo=$(mktemp -u "$WORK/displayfd.XXXXXX")
   mkfifo "$fifo"
   Xvfb -displayfd 5 -screen 0 "${size}x24" -nolisten tcp -noreset 5>"$fifo" >/dev/null 2>&1 &
