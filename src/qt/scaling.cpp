@@ -51,3 +51,10 @@ int numberRoom(const QAbstractSpinBox* box) {
                .width() -
            kEditorMargins;
 }
+
+void centreOnScreenOf(QWidget* window, const QWidget* owner) {
+    const QScreen* screen =
+        owner && owner->screen() ? owner->screen() : QGuiApplication::primaryScreen();
+    if (screen)
+        window->move(screen->geometry().center() - window->rect().center());
+}

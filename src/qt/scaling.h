@@ -21,3 +21,6 @@ QFont pixelFont(const char* family, int pixels, bool bold = false);
 void fitFont(QWidget* widget, const QString& text, int width);
 // The room a number box has for its text, in pixels across.
 int numberRoom(const QAbstractSpinBox* box);
+// Centres the top-level `window` on the screen of `owner`, the window it belongs to (the
+// gadget, for the windows its menu opens), or on the primary screen without one.
+void centreOnScreenOf(QWidget* window, const QWidget* owner = nullptr);

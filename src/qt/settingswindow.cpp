@@ -9,11 +9,9 @@
 #include "ui/windowrules.h"
 
 #include <QCheckBox>
-#include <QGuiApplication>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QPushButton>
-#include <QScreen>
 #include <QSignalBlocker>
 #include <QSlider>
 #include <QSpinBox>
@@ -124,8 +122,7 @@ SettingsWindow::SettingsWindow(GadgetLook& gadget, Settings& settings, const Pro
     connect(autostartBox_, &QCheckBox::toggled, this,
             [this](bool on) { editor_.setAutostart(on); });
 
-    const QRect screen = QGuiApplication::primaryScreen()->geometry();
-    move(screen.center() - rect().center());
+    centreOnScreenOf(this);
 
     try {
         editor_.open();

@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # Several screens, as a user with a second monitor meets them. Two screens side by side: a
 # place on the right one (Left=1500) is kept over three starts, the update notice comes up on
-# the primary screen meanwhile, and unplugging the right screen under the running gadget
-# brings it onto the left one. One screen: a place left on a screen that is gone (Left=2000,
+# the primary screen meanwhile, the settings window opens on the gadget's screen, and
+# unplugging the right screen under the running gadget brings it onto the left one. One screen: a place left on a screen that is gone (Left=2000,
 # Top=-500) brings the gadget up whole on the screen. settings.ini keeps the stored place
 # through all of it: only the user's moves are written.
 # Usage: screens_test.sh <volumetta> <artifacts folder> <volumetta-service>
@@ -67,7 +67,18 @@ for start in 1 2 3; do
   file_kept "start $start on two screens"
   [ "$start" = 3 ] || stop_program
 done
+# The settings window, opened from the gadget's menu, comes up on the gadget's screen. A click
+# first: openbox gives the focus to a window on its first press, and would close the menu.
+xdotool mousemove 1600 320 click 1 sleep 0.3 click 3
+sleep 0.5
+xdotool key Down Down Return # Show Form, Settings...
+settings=$(poll 50 0.1 shown_window '^Settings$') || fail "no settings window"
+read -r sx _ sw _ < <(geometry "$settings")
+[ "$sx" -ge 1280 ] && [ $((sx + sw)) -le 2560 ] ||
+  fail "the settings window at $sx, $sw wide: not on the gadget's screen"
 screen_shot "$artifacts/two-screens.png"
+/usr/bin/python3 "$E2E_HERE/close_window.py" "$settings"
+poll 50 0.1 no_shown_window '^Settings$' || fail "the settings window did not close"
 
 # The right screen goes while the gadget is on it.
 remove_screen right
