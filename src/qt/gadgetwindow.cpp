@@ -31,6 +31,19 @@ constexpr int kSettleTickMs = 50;
 constexpr int kQuietTicksToSettle = 6;
 constexpr int kLongestSettleMs = 3000;
 
+// Every screen with its work area, the primary one first.
+ScreenLayout desktopScreens() {
+    const auto box = [](const QRect& r) { return ScreenBox{r.x(), r.y(), r.width(), r.height()}; };
+    ScreenLayout layout;
+    const QScreen* primary = QGuiApplication::primaryScreen();
+    if (primary)
+        layout.push_back({box(primary->geometry()), box(primary->availableGeometry())});
+    for (const QScreen* screen : QGuiApplication::screens())
+        if (screen != primary)
+            layout.push_back({box(screen->geometry()), box(screen->availableGeometry())});
+    return layout;
+}
+
 } // namespace
 
 GadgetWindow::GadgetWindow(QWidget* parent)
@@ -71,7 +84,7 @@ GadgetWindow::GadgetWindow(QWidget* parent)
     // A screen that goes or changes may take the window's place with it. The toolkit tells
     // of it as it happens, before a window manager moves the window on its own account: from
     // then on the window settles where the screens leave it, and nothing of that is stored.
-    knownScreens_ = screens();
+    knownScreens_ = desktopScreens();
     for (QScreen* screen : QGuiApplication::screens())
         watchScreen(screen);
     connect(qGuiApp, &QGuiApplication::screenAdded, this, [this](QScreen* screen) {
@@ -170,15 +183,7 @@ void GadgetWindow::setFontSpec(const FontSpec& spec) {
 }
 
 ScreenLayout GadgetWindow::screens() const {
-    const auto box = [](const QRect& r) { return ScreenBox{r.x(), r.y(), r.width(), r.height()}; };
-    ScreenLayout layout;
-    const QScreen* primary = QGuiApplication::primaryScreen();
-    if (primary)
-        layout.push_back({box(primary->geometry()), box(primary->availableGeometry())});
-    for (const QScreen* screen : QGuiApplication::screens())
-        if (screen != primary)
-            layout.push_back({box(screen->geometry()), box(screen->availableGeometry())});
-    return layout;
+    return desktopScreens();
 }
 
 void GadgetWindow::bringBack() {

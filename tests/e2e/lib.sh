@@ -275,6 +275,14 @@ start_program() {
   E2E_PIDS+=($!)
 }
 
+# stop_program: ends the program (the newest process), leaving the desktop and what else
+# the run started.
+stop_program() {
+  kill "${E2E_PIDS[-1]}"
+  wait "${E2E_PIDS[-1]}" 2>/dev/null || true
+  unset 'E2E_PIDS[-1]'
+}
+
 # gadget_window: the id of the gadget window, waiting for it to be shown.
 gadget_window() {
   poll 100 0.1 shown_window '^OMBRANE - Volumetta$' && return 0

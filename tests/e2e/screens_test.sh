@@ -22,13 +22,6 @@ run_program() {
   win=$(gadget_window)
 }
 
-# stop_program: ends the program (the newest process), leaving the desktop and the service.
-stop_program() {
-  kill "${E2E_PIDS[-1]}"
-  wait "${E2E_PIDS[-1]}" 2>/dev/null || true
-  unset 'E2E_PIDS[-1]'
-}
-
 # store <settings lines>: settings.ini holds them, and a copy to compare it with.
 store() {
   printf '[Settings]\r\n%s' "$1" >"$ini"
