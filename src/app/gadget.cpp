@@ -129,8 +129,12 @@ void Gadget::restoreVolumeChoice(const VolumeChoice& choice) {
 void Gadget::rowsRebuilt(int height) {
     // Where the window is, read before the minimum changes: a higher minimum may make the
     // window taller at once, and its bottom edge would no longer tell where it sat.
-    const ScreenBox fitted =
-        withClientHeight(view_.outerGeometry(), height, view_.frameExtents(), view_.workArea());
+    // The work area is that of the screen the window is on.
+    const ScreenBox outer = view_.outerGeometry();
+    const ScreenLayout screens = view_.screens();
+    const ScreenArea* screen = screenOf(outer, screens);
+    const ScreenBox fitted = withClientHeight(outer, height, view_.frameExtents(),
+                                              screen ? screen->workArea : ScreenBox{});
     // The rows' height is no one's choice: from the minimum on, what happens to the window
     // settles as every placement of the program does, and nothing of it is stored.
     settling_ = true;

@@ -80,7 +80,7 @@ public:
 
     // RowsListener: the window takes its rows' height (never less, so that no row is ever
     // hidden), growing and shrinking upward when its outer bottom edge sits on the work
-    // area's, else keeping its top. The stored size stays as the user left it.
+    // area's of its screen, else keeping its top. The stored size stays as the user left it.
     void rowsRebuilt(int height) override;
 
     // GadgetControl, for the tray menu.

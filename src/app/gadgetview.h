@@ -24,8 +24,9 @@ public:
     virtual void setFontSpec(const FontSpec& font) = 0;
     // 0 transparent to 255 opaque.
     virtual void setOpacity(int alpha) = 0;
-    // The primary screen's size, in screen pixels.
-    virtual ScreenBox screenSize() const = 0;
+    // Every screen of the desktop with its work area (the screen less the panels), the
+    // primary one first, in screen pixels.
+    virtual ScreenLayout screens() const = 0;
     // The outer place and size, frame included; the view settles the window there, its
     // client never less high than the minimum below (outerBox).
     virtual void placeOuter(const OuterPlacement& placement) = 0;
@@ -33,8 +34,6 @@ public:
     // while no window manager has framed it).
     virtual ScreenBox outerGeometry() const = 0;
     virtual FrameExtents frameExtents() const = 0;
-    // The primary screen's work area (the screen less the panels), in screen pixels.
-    virtual ScreenBox workArea() const = 0;
     // Neither the user nor a placement makes the client less high than this.
     virtual void setMinimumClientHeight(int height) = 0;
     virtual void showWindow() = 0;

@@ -136,14 +136,15 @@ std::vector<std::string> ProgramCore::applyStoredAppearance() {
 
 void ProgramCore::placeGadget() {
     // The stored place and size are the outer window's, frame included; what is not stored
-    // puts the outer right and bottom edges on the work area's. A stored place is taken
-    // unless it is 0 or beyond the primary screen's size (a window left on a monitor that is
-    // gone); negative places (a monitor to the left) are taken.
+    // puts the outer right and bottom edges on the primary screen's work area's. A stored
+    // place is taken unless it is 0, on whichever screen it is (a second screen right of or
+    // below the primary one too); one left on a screen that is gone is brought onto the
+    // nearest screen as the window is placed (outerBox), and the file keeps it until the user
+    // moves the window.
     OuterPlacement placement;
-    const ScreenBox screen = gadget_->view().screenSize();
-    if (const int stored = settings_->read(setting::left); stored != 0 && stored <= screen.width)
+    if (const int stored = settings_->read(setting::left); stored != 0)
         placement.left = stored;
-    if (const int stored = settings_->read(setting::top); stored != 0 && stored <= screen.height)
+    if (const int stored = settings_->read(setting::top); stored != 0)
         placement.top = stored;
     if (const int height = settings_->read(setting::height); height > 200)
         placement.height = height;

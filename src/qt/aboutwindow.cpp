@@ -15,7 +15,6 @@
 #include <QPainter>
 #include <QPointer>
 #include <QPushButton>
-#include <QScreen>
 #include <QSvgRenderer>
 #include <QTimer>
 #include <QWindow>
@@ -271,8 +270,7 @@ AboutWindow::AboutWindow(const ProgramIdentity& identity, const platform::Shell&
                        (height() - hiddenPanel_->height()) / 2);
     okButton_->setFocus();
 
-    if (const QScreen* s = screen())
-        move(s->geometry().center() - rect().center());
+    centreOnScreenOf(this);
 }
 
 int AboutWindow::scaleDimension(int x) const {

@@ -141,6 +141,7 @@ private:
 class OwnedWindows : public QObject {
 public:
     void setOwner(QWidget* owner) { owner_ = owner; }
+    QWidget* owner() const { return owner_; }
 
 protected:
     bool eventFilter(QObject* receiver, QEvent* event) override {
@@ -250,9 +251,22 @@ int runModal(QDialog& dialog) {
     return alive ? dialog.result() : int(QDialog::Rejected);
 }
 
-void setOwnerWindow(QWidget* owner) {
-    // One filter for the application's lifetime, which it goes with.
+namespace {
+
+// One filter for the application's lifetime, which it goes with.
+QPointer<OwnedWindows>& ownedWindows() {
     static QPointer<OwnedWindows> owned;
+    return owned;
+}
+
+} // namespace
+
+QWidget* ownerWindow() {
+    return ownedWindows() ? ownedWindows()->owner() : nullptr;
+}
+
+void setOwnerWindow(QWidget* owner) {
+    QPointer<OwnedWindows>& owned = ownedWindows();
     if (!owned) {
         owned = new OwnedWindows;
         owned->setParent(qApp);

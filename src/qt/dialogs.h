@@ -23,6 +23,8 @@ int runModal(QDialog& dialog);
 // not kept on top by itself opens above the owner and stays above it, also while the owner
 // is kept above all other windows. Window managers stack such windows with their owner.
 void setOwnerWindow(QWidget* owner);
+// That window; none before it is made.
+QWidget* ownerWindow();
 
 struct FontChoice {
     QFont font;

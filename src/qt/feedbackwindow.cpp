@@ -14,7 +14,6 @@
 #include <QPainter>
 #include <QPlainTextEdit>
 #include <QPushButton>
-#include <QScreen>
 #include <QStyle>
 #include <QStyleOptionFocusRect>
 #include <QTextCursor>
@@ -163,8 +162,7 @@ FeedbackWindow::FeedbackWindow(const ProgramIdentity& identity, const platform::
     placeControls();
     messageEdit_->setFocus();
 
-    const QRect screen = QGuiApplication::primaryScreen()->geometry();
-    move(screen.center() - rect().center());
+    centreOnScreenOf(this);
 }
 
 void FeedbackWindow::showTexts(const FeedbackTexts& texts) {

@@ -31,6 +31,19 @@ constexpr int kSettleTickMs = 50;
 constexpr int kQuietTicksToSettle = 6;
 constexpr int kLongestSettleMs = 3000;
 
+// Every screen with its work area, the primary one first.
+ScreenLayout desktopScreens() {
+    const auto box = [](const QRect& r) { return ScreenBox{r.x(), r.y(), r.width(), r.height()}; };
+    ScreenLayout layout;
+    const QScreen* primary = QGuiApplication::primaryScreen();
+    if (primary)
+        layout.push_back({box(primary->geometry()), box(primary->availableGeometry())});
+    for (const QScreen* screen : QGuiApplication::screens())
+        if (screen != primary)
+            layout.push_back({box(screen->geometry()), box(screen->availableGeometry())});
+    return layout;
+}
+
 } // namespace
 
 GadgetWindow::GadgetWindow(QWidget* parent)
@@ -67,6 +80,49 @@ GadgetWindow::GadgetWindow(QWidget* parent)
     settleTimer_->setObjectName("settleTimer");
     settleTimer_->setInterval(kSettleTickMs);
     connect(settleTimer_, &QTimer::timeout, this, &GadgetWindow::watchSettling);
+
+    // A screen that goes or changes may take the window's place with it. The toolkit tells
+    // of it as it happens, before a window manager moves the window on its own account: from
+    // then on the window settles where the screens leave it, and nothing of that is stored.
+    knownScreens_ = desktopScreens();
+    for (QScreen* screen : QGuiApplication::screens())
+        watchScreen(screen);
+    connect(qGuiApp, &QGuiApplication::screenAdded, this, [this](QScreen* screen) {
+        watchScreen(screen);
+        screensChanging();
+    });
+    connect(qGuiApp, &QGuiApplication::screenRemoved, this, &GadgetWindow::screensChanging);
+}
+
+void GadgetWindow::watchScreen(QScreen* screen) {
+    connect(screen, &QScreen::geometryChanged, this, &GadgetWindow::screensChanging);
+}
+
+void GadgetWindow::screensChanging() {
+    if (!placed_ || !isVisible() || dragger_->isDragging()) {
+        QTimer::singleShot(0, this, [this] { knownScreens_ = screens(); });
+        return;
+    }
+    if (!changingScreens_) {
+        changingScreens_ = true;
+        outerBeforeChange_ = settling_ ? frameGeometry() : outer_;
+        // The toolkit's list is complete once the event that told of the change is handled.
+        QTimer::singleShot(0, this, &GadgetWindow::followScreens);
+    }
+    startSettling();
+    quietTicks_ = 0;
+    settleClock_.start();
+    settleTimer_->start();
+}
+
+void GadgetWindow::followScreens() {
+    changingScreens_ = false;
+    const ScreenLayout now = screens();
+    const QRect& from = outerBeforeChange_;
+    const ScreenBox kept =
+        afterScreensChange({from.x(), from.y(), from.width(), from.height()}, knownScreens_, now);
+    knownScreens_ = now;
+    placeOuter({kept.x, kept.y, kept.width, kept.height});
 }
 
 GadgetWindow::~GadgetWindow() {
@@ -126,9 +182,8 @@ void GadgetWindow::setFontSpec(const FontSpec& spec) {
     setFontSize(spec.points);
 }
 
-ScreenBox GadgetWindow::screenSize() const {
-    const QSize size = QGuiApplication::primaryScreen()->geometry().size();
-    return {0, 0, size.width(), size.height()};
+ScreenLayout GadgetWindow::screens() const {
+    return desktopScreens();
 }
 
 void GadgetWindow::bringBack() {
@@ -240,15 +295,10 @@ ScreenBox GadgetWindow::outerGeometry() const {
     return {outer.x(), outer.y(), outer.width(), outer.height()};
 }
 
-ScreenBox GadgetWindow::workArea() const {
-    const QRect area = QGuiApplication::primaryScreen()->availableGeometry();
-    return {area.x(), area.y(), area.width(), area.height()};
-}
-
 void GadgetWindow::applyPlacement() {
     const FrameExtents frame = frameExtents();
     const ScreenBox outer = outerBox(placement_, defaultClientWidth_, defaultClientHeight_,
-                                     minimumHeight(), frame, workArea());
+                                     minimumHeight(), frame, screens());
     appliedFrame_ = frame;
     resize(outer.width - frame.left - frame.right, outer.height - frame.top - frame.bottom);
     move(outer.x, outer.y);

@@ -18,6 +18,7 @@
 class Gadget;
 
 class QMenu;
+class QScreen;
 class QSystemTrayIcon;
 class QTimer;
 
@@ -73,7 +74,7 @@ public:
     void setTextColor(std::uint32_t color) override { setFontColor(color); }
     void setFontSpec(const FontSpec& font) override;
     void setOpacity(int alpha) override;
-    ScreenBox screenSize() const override;
+    ScreenLayout screens() const override;
     void showWindow() override { show(); }
     void bringBack() override;
     void keepOnTop(bool topmost) override;
@@ -91,11 +92,12 @@ public:
     // meanwhile (framing, placing, configure events) is stored. A window shown again after
     // hiding settles the same way where it was. The client is never made less high than the
     // minimum (the rows' height); a placement that comes during a drag is settled at once.
+    // A window whose screen goes or changes is brought onto the screens left the same way
+    // (afterScreensChange), and nothing of that is stored either.
     void placeOuter(const OuterPlacement& placement) override;
     bool isSettling() const { return settling_; }
     ScreenBox outerGeometry() const override;
     FrameExtents frameExtents() const override;
-    ScreenBox workArea() const override;
     void setMinimumClientHeight(int height) override { setMinimumHeight(height); }
 
 protected:
@@ -112,6 +114,9 @@ private:
     void finishSettling();
     void noteOuterChange();
     void startSettling();
+    void watchScreen(QScreen* screen);
+    void screensChanging();
+    void followScreens();
 
     Gadget* gadget_ = nullptr;
     DriveRowsView rowsView_{*this};
@@ -133,8 +138,8 @@ private:
     QElapsedTimer settleClock_;
     int quietTicks_ = 0;
     QRect outer_; // the outer rectangle as last seen settled
-    // What the file holds as far as this window knows, so that an event that changes
-    // nothing writes nothing.
-    std::optional<QPoint> storedPlace_;
-    std::optional<QSize> storedSize_;
+    // The screens as the window last knew them, and where it was when they began to change.
+    ScreenLayout knownScreens_;
+    bool changingScreens_ = false;
+    QRect outerBeforeChange_;
 };

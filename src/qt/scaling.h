@@ -2,6 +2,8 @@
 
 #include <QFont>
 
+class QAbstractSpinBox;
+class QString;
 class QWidget;
 
 // What every window of the Qt face shares to turn sizes designed at 96 dpi into its screen's
@@ -14,3 +16,11 @@ int screenDpi(const QWidget* widget = nullptr);
 int scaled(const QWidget* widget, int designPixels);
 // `family` at a size in pixels, which is how the windows were designed.
 QFont pixelFont(const char* family, int pixels, bool bold = false);
+// Shrinks `widget`'s font a pixel at a time, down to 8, until `text` is at most `width`
+// pixels wide in it: Tahoma is rarely installed here, and a wider stand-in would be cut off.
+void fitFont(QWidget* widget, const QString& text, int width);
+// The room a number box has for its text, in pixels across.
+int numberRoom(const QAbstractSpinBox* box);
+// Centres the top-level `window` on the screen of `owner`, the window it belongs to (the
+// gadget, for the windows its menu opens), or on the primary screen without one.
+void centreOnScreenOf(QWidget* window, const QWidget* owner = nullptr);

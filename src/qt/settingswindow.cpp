@@ -9,11 +9,9 @@
 #include "ui/windowrules.h"
 
 #include <QCheckBox>
-#include <QGuiApplication>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QPushButton>
-#include <QScreen>
 #include <QSignalBlocker>
 #include <QSlider>
 #include <QSpinBox>
@@ -73,6 +71,7 @@ SettingsWindow::SettingsWindow(GadgetLook& gadget, Settings& settings, const Pro
         box->setRange(0, most);
         box->setSpecialValueText("Off");
         box->setGeometry(scale(174), scale(top), scale(100), scale(25));
+        fitFont(box, QString::number(most), numberRoom(box));
         label->setBuddy(box);
         return box;
     };
@@ -87,13 +86,7 @@ SettingsWindow::SettingsWindow(GadgetLook& gadget, Settings& settings, const Pro
     transparencyLabel_->setObjectName("transparencyLabel");
     transparencyLabel_->setFont(pixelFont("Tahoma", scale(16)));
     transparencyLabel_->setGeometry(scale(8), scale(200), scale(101), scale(19));
-    // Tahoma is rarely installed here; a wider stand-in is shrunk until the caption fits.
-    for (QFont f = transparencyLabel_->font();
-         f.pixelSize() > 8 && QFontMetrics(f).horizontalAdvance(transparencyLabel_->text()) >
-                                  transparencyLabel_->width();) {
-        f.setPixelSize(f.pixelSize() - 1);
-        transparencyLabel_->setFont(f);
-    }
+    fitFont(transparencyLabel_, transparencyLabel_->text(), transparencyLabel_->width());
 
     setTabOrder(fontButton_, backgroundColorButton_);
     setTabOrder(backgroundColorButton_, gaugeBackColorButton_);
@@ -129,8 +122,7 @@ SettingsWindow::SettingsWindow(GadgetLook& gadget, Settings& settings, const Pro
     connect(autostartBox_, &QCheckBox::toggled, this,
             [this](bool on) { editor_.setAutostart(on); });
 
-    const QRect screen = QGuiApplication::primaryScreen()->geometry();
-    move(screen.center() - rect().center());
+    centreOnScreenOf(this);
 
     try {
         editor_.open();

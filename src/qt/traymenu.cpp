@@ -5,6 +5,7 @@
 #include "qt/dialogs.h"
 #include "qt/feedbackwindow.h"
 #include "qt/pictures.h"
+#include "qt/scaling.h"
 #include "qt/settingswindow.h"
 #include "tray/traycommands.h"
 #include "ui/windowrules.h"
@@ -90,17 +91,20 @@ void TrayMenu::setUpdateNotificationsEnabled(bool enabled) {
 void TrayMenu::openSettings(GadgetLook& look, Settings& settings, const ProgramIdentity& identity) {
     settingsWindows_.push_back(std::make_unique<SettingsWindow>(look, settings, identity,
                                                                 services_.files, services_.shell));
+    centreOnScreenOf(settingsWindows_.back().get(), dialogs::ownerWindow());
     settingsWindows_.back()->show();
 }
 
 void TrayMenu::openFeedback(const ProgramIdentity& identity) {
     FeedbackWindow window(identity, services_.http);
+    centreOnScreenOf(&window, dialogs::ownerWindow());
     dialogs::runModal(window);
 }
 
 void TrayMenu::openAbout(const ProgramIdentity& identity, const std::string& makerHost,
                          const std::string& exeFolder) {
     AboutWindow window(identity, services_.shell, makerHost, exeFolder);
+    centreOnScreenOf(&window, dialogs::ownerWindow());
     dialogs::runModal(window);
 }
 

@@ -179,10 +179,11 @@ void UpdateNotice::placeAndFill() {
     const int iconSize = scaleDimension(kDesignIconSize);
     icon_->setPixmap(programIcon().pixmap(iconSize, iconSize));
 
-    // The primary screen, wherever the gadget window is.
+    // The primary screen's work area, wherever the gadget window is: a panel along the top
+    // or the right would cover a notice placed by the whole screen.
     if (const QScreen* primary = QGuiApplication::primaryScreen()) {
-        const QRect screen = primary->geometry();
-        move(screen.x() + screen.width() - width() - kScreenGap, screen.y() + kScreenGap);
+        const QRect area = primary->availableGeometry();
+        move(area.x() + area.width() - width() - kScreenGap, area.y() + kScreenGap);
     }
 
     logic_.fill();

@@ -2,6 +2,7 @@
 
 #include <optional>
 #include <string>
+#include <vector>
 
 // Small rules that every window of the program follows and that need no window.
 
@@ -42,6 +43,15 @@ struct FrameExtents {
     bool operator==(const FrameExtents&) const = default;
 };
 
+// One screen of the desktop: all of it, and its work area (the screen less the panels).
+struct ScreenArea {
+    ScreenBox geometry;
+    ScreenBox workArea;
+    bool operator==(const ScreenArea&) const = default;
+};
+// The desktop's screens as plain data, the primary one first.
+using ScreenLayout = std::vector<ScreenArea>;
+
 // Where a window goes, as stored: each of its outer left, top, width and height (frame
 // included), or nothing for the default.
 struct OuterPlacement {
@@ -53,16 +63,33 @@ struct OuterPlacement {
 
 // The outer rectangle that the placement gives: the stored size, or the client's default
 // size plus the frame; the stored place, or the one that puts the outer right and bottom
-// edges on the work area's. A height that would leave the client less than
-// `minClientHeight` is raised to it as withClientHeight raises it.
+// edges on the primary screen's work area's. A height that would leave the client less than
+// `minClientHeight` is raised to it as withClientHeight raises it. A place that leaves the
+// window on no screen at all (a screen that is gone) is moved onto the nearest screen's work
+// area, whole (onScreens); a window partly on a screen stays where it is.
 ScreenBox outerBox(const OuterPlacement& placement, int defaultClientWidth, int defaultClientHeight,
-                   int minClientHeight, const FrameExtents& frame, const ScreenBox& workArea);
+                   int minClientHeight, const FrameExtents& frame, const ScreenLayout& screens);
 
 // The outer rectangle of the window at `outer` once its client is `clientHeight` high, its
 // width kept: a window whose outer bottom edge sits on the work area's bottom edge keeps it
 // there (it grows and shrinks upward), any other keeps its top.
 ScreenBox withClientHeight(const ScreenBox& outer, int clientHeight, const FrameExtents& frame,
                            const ScreenBox& workArea);
+
+// The screen that shows the most of `outer`, else the one nearest to it (the first of equals);
+// nothing when there are no screens.
+const ScreenArea* screenOf(const ScreenBox& outer, const ScreenLayout& screens);
+
+// `outer` as it is when some screen shows any of it; else moved the least way that puts it
+// whole on the nearest screen's work area (its top-left corner there when it is larger).
+ScreenBox onScreens(const ScreenBox& outer, const ScreenLayout& screens);
+
+// Where a window at `outer` goes when the screens change from `before` to `after`: where it
+// is while the screen that showed the most of it is still there as it was (onScreens); else,
+// its screen gone or changed, whole onto the nearest screen left, moved the least way, since
+// what a window manager leaves showing of it may be a sliver.
+ScreenBox afterScreensChange(const ScreenBox& outer, const ScreenLayout& before,
+                             const ScreenLayout& after);
 
 // The drag rule of the program's windows: any button but the right one starts a drag, a
 // move while dragging shifts the window by the pointer's step since the last event, and any

@@ -40,14 +40,14 @@ struct Log {
 struct GadgetWindow : public GadgetView {
     explicit GadgetWindow(Log& into) : log(into) {}
     Log& log;
-    ScreenBox screen{0, 0, 1280, 800};
     bool tray = true;
     OuterPlacement placement;
     // Where the window is, as the last placement put it by the program's own rule, framed
-    // as `frame` says, on a work area with a panel along the top.
+    // as `frame` says, on the screens of `layout` (one, with a panel along the top, unless a
+    // test gives others).
     ScreenBox outer{0, 0, 355, 62};
     FrameExtents frame;
-    ScreenBox area{0, 30, 1280, 770};
+    ScreenLayout layout{{{0, 0, 1280, 800}, {0, 30, 1280, 770}}};
     int minClientHeight = 0;
     int opacity = 255;
     FontSpec font;
@@ -66,16 +66,15 @@ struct GadgetWindow : public GadgetView {
         opacity = alpha;
         log.add("opacity " + std::to_string(alpha));
     }
-    ScreenBox screenSize() const override { return screen; }
+    ScreenLayout screens() const override { return layout; }
     void placeOuter(const OuterPlacement& p) override {
         placement = p;
         outer = outerBox(p, outer.width - frame.left - frame.right,
-                         outer.height - frame.top - frame.bottom, minClientHeight, frame, area);
+                         outer.height - frame.top - frame.bottom, minClientHeight, frame, layout);
         log.add("place");
     }
     ScreenBox outerGeometry() const override { return outer; }
     FrameExtents frameExtents() const override { return frame; }
-    ScreenBox workArea() const override { return area; }
     void setMinimumClientHeight(int height) override {
         minClientHeight = height;
         log.add("minimum height " + std::to_string(height));

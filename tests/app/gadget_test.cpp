@@ -82,6 +82,17 @@ void settleAsTheFaceDoes(Gadget& gadget, const fakeface::GadgetWindow& window) {
     gadget.settled(window.outer);
 }
 
+// On a second screen, taller than the primary one, the window that sits on that screen's
+// work area's bottom edge keeps it there as rows come.
+TEST_F(GadgetTest, RowsGrowTheWindowUpwardOnTheBottomOfItsOwnScreen) {
+    window.layout = {{{0, 0, 1280, 800}, {0, 30, 1280, 770}},
+                     {{1280, 0, 1920, 1080}, {1280, 0, 1920, 1040}}};
+    window.frame = {1, 20, 1, 5};
+    window.outer = {1500, 953, 357, 87};
+    drives.build();
+    EXPECT_EQ(window.outer, (ScreenBox{1500, 915, 357, 125}));
+}
+
 TEST_F(GadgetTest, RowsComingAndGoingSizeTheWindowAndStoreNothing) {
     window.frame = {1, 20, 1, 5};
     // On the work area's bottom edge (a panel takes the top strip: 30 to 800).

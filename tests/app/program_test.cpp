@@ -381,6 +381,35 @@ TEST_F(ProgramTest, AStoredHeightTooSmallForTheRowsIsRaisedToThem) {
     }
 }
 
+// A place on a second screen is kept; one on a screen that is gone comes whole onto the
+// nearest screen; either way start-up writes nothing, and the file keeps the place.
+TEST_F(ProgramTest, AStoredPlaceIsKeptOnAnyScreenAndBroughtBackFromNone) {
+    const ScreenArea primary{{0, 0, 1280, 800}, {0, 0, 1280, 800}};
+    const ScreenArea second{{1280, 0, 1280, 800}, {1280, 0, 1280, 800}};
+    const struct {
+        const char* settings;
+        ScreenLayout screens;
+        ScreenBox outer;
+    } cases[] = {
+        {"Left=1500\nTop=300\n", {primary, second}, {1500, 300, 355, 100}},
+        {"Left=1500\nTop=300\n", {primary}, {925, 300, 355, 100}},
+        {"Left=2000\nTop=-500\n", {primary}, {925, 0, 355, 100}},
+        {"Left=1200\nTop=-20\n", {primary}, {1200, -20, 355, 100}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.settings);
+        const std::string text = std::string("[Settings]\n") + c.settings;
+        writeSettings(text);
+        face.gadgetWindow.layout = c.screens;
+        face.gadgetWindow.outer = {0, 0, 355, 62};
+        start();
+        EXPECT_EQ(face.gadgetWindow.outer, c.outer);
+        program->gadget()->settled(face.gadgetWindow.outer);
+        std::ifstream in(settingsPath());
+        EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), text);
+    }
+}
+
 TEST_F(ProgramTest, PlaceSizeAndTransparencyRules) {
     const struct {
         const char* settings;
@@ -389,8 +418,9 @@ TEST_F(ProgramTest, PlaceSizeAndTransparencyRules) {
     } cases[] = {
         {"Left=100\nTop=-40\nHeight=0x12C\nWidth=201\nTransparency=128", 100, -40, 201, 300, 128},
         {"Left=0\nTop=0\nHeight=200\nWidth=abc\nTransparency=0", {}, {}, {}, {}, 255},
-        {"Left=1281\nTop=800\nTransparency=300", {}, 800, {}, {}, 44},
-        {"Left=1280\nTop=801\nTransparency=-5", 1280, {}, {}, {}, 255},
+        // Beyond the primary screen's size: a place on another screen, or one to bring back.
+        {"Left=1281\nTop=800\nTransparency=300", 1281, 800, {}, {}, 44},
+        {"Left=1280\nTop=801\nTransparency=-5", 1280, 801, {}, {}, 255},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.settings);

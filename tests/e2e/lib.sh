@@ -129,16 +129,34 @@ window_manager_running() {
   xprop -root _NET_SUPPORTING_WM_CHECK | grep -q 'window id'
 }
 
+# start_xvfb: an X server with one screen of 1280x800. With E2E_SCREENS=two, two screens of
+# 1280x800 side by side as RandR monitors over a root of 2560x800, "left" the primary one
+# (Xvfb's Xinerama puts every head at 0,0, so it cannot give screens side by side); the
+# server keeps them until remove_screen takes one away. With E2E_SCREENS=dense, one screen of
+# 2560x1600, as a screen of 192 dpi has.
 start_xvfb() {
-  local fifo
+  local fifo size=1280x800
+  case "${E2E_SCREENS:-one}" in
+    two) size=2560x800 ;;
+    dense) size=2560x1600 ;;
+  esac
   fifo=$(mktemp -u "$WORK/displayfd.XXXXXX")
   mkfifo "$fifo"
-  Xvfb -displayfd 5 -screen 0 1280x800x24 -nolisten tcp -noreset 5>"$fifo" >/dev/null 2>&1 &
+  Xvfb -displayfd 5 -screen 0 "${size}x24" -nolisten tcp -noreset 5>"$fifo" >/dev/null 2>&1 &
   E2E_PIDS+=($!)
   local number
   read -r number <"$fifo"
   rm -f "$fifo"
   export DISPLAY=":$number"
+  if [ "${E2E_SCREENS:-one}" = two ]; then
+    xrandr --setmonitor '*left' 1280/338x800/211+0+0 screen >/dev/null
+    xrandr --setmonitor right 1280/338x800/211+1280+0 none >/dev/null
+  fi
+}
+
+# remove_screen <name>: the monitor goes, as when a second screen is unplugged.
+remove_screen() {
+  xrandr --delmonitor "$1"
 }
 
 start_session_bus() {
@@ -265,6 +283,14 @@ start_program() {
   shift
   (cd / && exec "$@" "$folder/volumetta") >"$WORK/program.log" 2>&1 &
   E2E_PIDS+=($!)
+}
+
+# stop_program: ends the program (the newest process), leaving the desktop and what else
+# the run started.
+stop_program() {
+  kill "${E2E_PIDS[-1]}"
+  wait "${E2E_PIDS[-1]}" 2>/dev/null || true
+  unset 'E2E_PIDS[-1]'
 }
 
 # gadget_window: the id of the gadget window, waiting for it to be shown.

@@ -17,14 +17,7 @@ run_once() {
   win=$(gadget_window)
   sleep 1.5 # longer than the window takes to settle after the window manager framed it
   read -r x y w h < <(outer_geometry "$win")
-  stop_all_but_desktop
-}
-
-# stop_all_but_desktop: ends the program (the newest process), leaving the desktop.
-stop_all_but_desktop() {
-  kill "${E2E_PIDS[-1]}"
-  wait "${E2E_PIDS[-1]}" 2>/dev/null || true
-  unset 'E2E_PIDS[-1]'
+  stop_program
 }
 
 # --- No settings: the outer corner on the work area's, and no file appears.
@@ -36,7 +29,7 @@ fi
 [ -n "$artifacts" ] && mkdir -p "$artifacts" && screen_shot "$artifacts/first-start.png"
 sleep 1.5
 [ ! -e "$ini" ] || fail "a first start wrote settings.ini: $(cat "$ini")"
-stop_all_but_desktop
+stop_program
 
 # --- A stored outer size and place, three starts in a row.
 printf '[Settings]\r\nLeft=200\r\nTop=150\r\nWidth=400\r\nHeight=300\r\n' >"$ini"
@@ -65,5 +58,5 @@ if [ "$E2E_PLACEMENT" = 1 ]; then
 fi
 sleep 1.5
 cmp -s "$ini" "$WORK/stored.ini" || fail "StayOnTop=1 changed settings.ini: $(cat "$ini")"
-stop_all_but_desktop
+stop_program
 echo "PASS [$E2E_DESKTOP]: default place, stored outer size and place three times, nothing written"

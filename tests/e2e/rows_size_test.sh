@@ -48,12 +48,6 @@ run_program() {
   win=$(gadget_window)
 }
 
-stop_program() {
-  kill "${E2E_PIDS[-1]}"
-  wait "${E2E_PIDS[-1]}" 2>/dev/null || true
-  unset 'E2E_PIDS[-1]'
-}
-
 client_height() {
   local h
   read -r _ _ _ h < <(geometry "$win")

@@ -41,14 +41,14 @@ if [ "$E2E_INPUT" = 1 ]; then
   poll 50 0.1 shown_window '^Success$' >/dev/null || fail "no Success box"
 fi
 
-# Its right edge and top 5 pixels inside the primary screen (1280 wide), at its design size.
-# A window manager that keeps windows off a panel along the top (xfwm4) puts it just below.
+# Its right edge and top 5 pixels inside the primary screen's work area (a panel along the
+# top, as on XFCE, does not cover it), at its design size.
 read -r x y w h < <(geometry "$notice")
 [ "$w" -eq 320 ] && [ "$h" -eq 68 ] || fail "notice size ${w}x$h"
-read -r _ area_top _ _ < <(work_area)
+read -r area_x area_top area_w _ < <(work_area)
 if [ "$E2E_PLACEMENT" = 1 ]; then
-  [ $((x + w)) -eq 1275 ] && { [ "$y" -eq 5 ] || [ "$y" -eq "$area_top" ]; } ||
-    fail "notice at $x,$y (work area from $area_top down)"
+  [ $((x + w)) -eq $((area_x + area_w - 5)) ] && [ "$y" -eq $((area_top + 5)) ] ||
+    fail "notice at $x,$y (work area from $area_x,$area_top, $area_w wide)"
 fi
 
 sleep 0.5 # past the grow animation

@@ -142,10 +142,14 @@ notice_grown() {
   [ "$nw $nh" = "320 68" ]
 }
 poll 20 0.05 notice_grown || true
-# A window manager that keeps windows off a panel along the top puts it just below.
+# 5 pixels inside the top right of the primary screen's work area, clear of a panel along the
+# top; where the desktop places windows itself, at the screen's top or the work area's.
 read -r _ area_top _ _ < <(work_area)
-[ "$nw $nh" = "320 68" ] && [ $((nx + nw)) -eq 1275 ] && { [ "$ny" -eq 5 ] || [ "$ny" -eq "$area_top" ]; } ||
-  fail "notice at $nx,$ny ${nw}x$nh"
+if [ "$E2E_PLACEMENT" = 1 ]; then
+  [ "$ny" -eq $((area_top + 5)) ]
+else
+  [ "$ny" -eq 5 ] || [ "$ny" -eq "$area_top" ]
+fi && [ "$nw $nh" = "320 68" ] && [ $((nx + nw)) -eq 1275 ] || fail "notice at $nx,$ny ${nw}x$nh"
 sleep 0.2 # its contents painted after the last growing step
 shot update-notice "$notice"
 [ "$(sqlite3 "$database" "SELECT appname, version FROM checks")" = "OMBRANE - Volumetta|2.0" ] ||

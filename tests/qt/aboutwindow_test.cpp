@@ -79,6 +79,13 @@ private slots:
         setPopupTickSource({});
     }
 
+    // At any resolution (the dpi runs give 120, 144 and 192) every caption and button shows
+    // its text whole.
+    void nothingIsClippedAtThisResolution() {
+        showAt(100, 50);
+        QVERIFY2(clippedTexts(*box_).isEmpty(), qPrintable(clippedTexts(*box_).join("; ")));
+    }
+
     void textsLayoutAndPictures() {
         QCOMPARE(box_->windowTitle(), QString("About Volumetta"));
         QCOMPARE(box_->versionLabel()->text(), QString("Volumetta 2.0"));

@@ -172,6 +172,26 @@ private slots:
 
     // The gadget's font is the labels'; the gauge writes its per cent in a font of its own
     // (Tahoma, 11 design pixels), whatever the window's is or becomes.
+    // At any resolution (the dpi runs give 120, 144 and 192) the rows and their gauges are
+    // their design sizes scaled, and every label and gauge text shows whole.
+    void theRowsScaleWithTheScreenAndShowTheirTextsWhole() {
+        Program p;
+        typicalMachine(p.volumes);
+        p.start();
+        QVERIFY(QTest::qWaitForWindowExposed(&p.gadget()));
+        QCOMPARE(p.gadget().width(), p.dim(355));
+        QCOMPARE(p.gadget().height(), 2 * p.dim(50));
+        for (int slot : {0, 1}) {
+            const DriveRow* r = row(p, slot);
+            QCOMPARE(r->height(), p.dim(50));
+            QCOMPARE(r->gauge()->font().pixelSize(), p.dim(11));
+            QVERIFY(labelFits(r));
+            QVERIFY(r->gauge()->fontMetrics().height() <= r->gauge()->height());
+        }
+        QVERIFY2(clippedTexts(p.gadget()).isEmpty(),
+                 qPrintable(clippedTexts(p.gadget()).join("; ")));
+    }
+
     void theGaugeKeepsItsOwnFontWhateverTheGadgets() {
         Program plain;
         Program styled;

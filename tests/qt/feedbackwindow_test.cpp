@@ -141,6 +141,15 @@ class FeedbackWindowTest : public QObject {
 private slots:
     void cleanup() { QVERIFY(!QGuiApplication::overrideCursor()); }
 
+    // At any resolution (the dpi runs give 120, 144 and 192) every caption and button shows
+    // its text whole.
+    void nothingIsClippedAtThisResolution() {
+        Window w;
+        w.window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&w.window));
+        QVERIFY2(clippedTexts(w.window).isEmpty(), qPrintable(clippedTexts(w.window).join("; ")));
+    }
+
     void controlsTextsAndPlaces() {
         Window w;
         FeedbackWindow& f = w.window;

@@ -114,6 +114,21 @@ private slots:
             QCOMPARE(nextStop(expected[i]), expected[i + 1]);
     }
 
+    // At any resolution (the dpi runs give 120, 144 and 192) every caption, button and box
+    // shows its text whole, the number boxes at their largest values too.
+    void nothingIsClippedAtThisResolution() {
+        program_->start();
+        auto window = open();
+        window->show();
+        QVERIFY(QTest::qWaitForWindowExposed(window.get()));
+        QCOMPARE(window->font().pixelSize(), program_->dim(11));
+        QCOMPARE(window->fontButton()->font().pixelSize(), program_->dim(16));
+        QVERIFY2(clippedTexts(*window).isEmpty(), qPrintable(clippedTexts(*window).join("; ")));
+        window->warnPercentBox()->setValue(kMostWarnPercentUsed);
+        window->warnFreeBox()->setValue(kMostWarnFreeMB);
+        QVERIFY2(clippedTexts(*window).isEmpty(), qPrintable(clippedTexts(*window).join("; ")));
+    }
+
     // The core's test has every case; these show the slider follows.
     void openingFollowsTheStoredTransparency_data() {
         QTest::addColumn<QByteArray>("stored");

@@ -128,10 +128,12 @@ private slots:
         QTest::newRow("zero and 200 are not taken")
             << QByteArray("Left=0\nTop=0\nHeight=200\nWidth=abc\nTransparency=0") << -1 << -1 << -1
             << -1 << 255;
+        // A place on no screen is taken and the window brought whole onto the nearest one,
+        // here into the corner of the work area that is also the default place.
         QTest::newRow("beyond the screen")
             << QByteArray("Left=" + QByteArray::number(screen.width() + 1) +
                           "\nTop=" + QByteArray::number(screen.height()) + "\nTransparency=300")
-            << -1 << screen.height() << -1 << -1 << 44;
+            << -1 << -1 << -1 << -1 << 44;
         QTest::newRow("negative transparency")
             << QByteArray("Transparency=-5") << -1 << -1 << -1 << -1 << 255;
     }

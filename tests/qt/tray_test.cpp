@@ -11,8 +11,10 @@
 #include <QFile>
 #include <QMenu>
 #include <QPushButton>
+#include <QStyle>
 #include <QSystemTrayIcon>
 #include <QTimer>
+#include <algorithm>
 
 class TrayTest : public QObject {
     Q_OBJECT
@@ -103,6 +105,32 @@ private slots:
         QVERIFY(f.tray().trayIcon()->isVisible());
         for (int size : {16, 32, 48, 64, 128})
             QVERIFY(f.tray().trayIcon()->icon().availableSizes().contains(QSize(size, size)));
+    }
+
+    // At any resolution (the dpi runs give 120, 144 and 192) the menu's pictures are drawn
+    // at the size the menu gives them, its small-icon size scaled from 16, and the icon has
+    // a picture drawn at least as large as any the tray and the notice ask for, so that
+    // none is a small one blown up.
+    void picturesAreDrawnAtTheSizeTheScreenAsks() {
+        program_->start();
+        AppController& f = *program_->controller;
+        QMenu* menu = f.tray().commandMenu();
+        const int size = menu->style()->pixelMetric(QStyle::PM_SmallIconSize, nullptr, menu);
+        QCOMPARE(size, program_->dim(16));
+        for (QAction* action : menu->actions())
+            if (!action->icon().isNull()) {
+                const QImage picture = action->icon().pixmap(size).toImage();
+                QCOMPARE(picture.size(), QSize(size, size));
+                // Drawn at that size, not a smaller picture scaled up.
+                const QImage small = action->icon().pixmap(size / 2).toImage().scaled(size, size);
+                QVERIFY2(picture != small, qPrintable(action->objectName()));
+            }
+        const QList<QSize> drawn = f.tray().trayIcon()->icon().availableSizes();
+        const int largest = std::max_element(drawn.begin(), drawn.end(), [](QSize a, QSize b) {
+                                return a.width() < b.width();
+                            })->width();
+        // A panel's tray at this resolution and the update notice's picture.
+        QVERIFY(largest >= program_->dim(48));
     }
 
     void stayOnTopFromTheMenuSwitchesTheFileAndTheWindow() {

@@ -54,7 +54,8 @@ private slots:
         const auto notice = make("", "2.1 <b>beta</b>");
         const int dpi = qRound(QGuiApplication::primaryScreen()->logicalDotsPerInchY());
         QCOMPARE(notice->size(), QSize(scaleDimension(320, dpi), scaleDimension(68, dpi)));
-        const QRect screen = QGuiApplication::primaryScreen()->geometry();
+        // The primary screen's work area, panels left clear.
+        const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
         QCOMPARE(notice->pos(), QPoint(screen.right() + 1 - notice->width() - 5, screen.y() + 5));
         QCOMPARE(notice->titleLabel()->text(), QString("UPDATE AVAILABLE"));
         QCOMPARE(notice->linkLabel()->text(),

@@ -75,7 +75,8 @@ TEST(OuterBox, TheFrameCountsInPlaceAndSize) {
         {"all stored", {5, 6, 400, 300}, openbox, panelOnTop, {5, 6, 400, 300}},
     };
     for (const auto& c : cases)
-        EXPECT_EQ(outerBox(c.placement, 355, 62, 0, c.frame, c.workArea), c.expected) << c.name;
+        EXPECT_EQ(outerBox(c.placement, 355, 62, 0, c.frame, {{screen, c.workArea}}), c.expected)
+            << c.name;
 }
 
 // A window whose client must be taller than the stored height leaves it (rows that would
@@ -97,9 +98,121 @@ TEST(OuterBox, AStoredHeightTooSmallForTheClientIsRaised) {
         {"default size is enough", {}, 62, {923, 713, 357, 87}},
     };
     for (const auto& c : cases)
-        EXPECT_EQ(outerBox(c.placement, 355, 62, c.minClientHeight, openbox, panelOnTop),
+        EXPECT_EQ(outerBox(c.placement, 355, 62, c.minClientHeight, openbox,
+                           {{{0, 0, 1280, 800}, panelOnTop}}),
                   c.expected)
             << c.name;
+}
+
+// A place on any screen is kept, a half-hidden one too; a place that no screen shows (its
+// screen is gone) comes onto the nearest screen's work area, whole, moved the least way.
+TEST(OuterBox, APlaceOnNoScreenComesWholeOntoTheNearest) {
+    const FrameExtents openbox{1, 20, 1, 5}; // 357 x 87 outer by default
+    const ScreenArea primary{{0, 0, 1280, 800}, {0, 30, 1280, 770}};
+    const ScreenArea right{{1280, 0, 1280, 800}, {1280, 0, 1280, 800}};
+    const ScreenArea below{{0, 800, 1280, 800}, {0, 800, 1280, 770}};
+    // A primary screen that is not the top-left one: the default place is still its.
+    const ScreenArea primaryOnTheRight{{1280, 0, 1280, 800}, {1280, 30, 1280, 770}};
+    const ScreenArea left{{0, 0, 1280, 800}, {0, 0, 1280, 800}};
+    const struct {
+        const char* name;
+        OuterPlacement placement;
+        ScreenLayout screens;
+        ScreenBox expected;
+    } cases[] = {
+        {"on a second screen to the right",
+         {1500, 200, {}, {}},
+         {primary, right},
+         {1500, 200, 357, 87}},
+        {"on a second screen below", {100, 1000, {}, {}}, {primary, below}, {100, 1000, 357, 87}},
+        {"half off the only screen", {1100, 760, {}, {}}, {primary}, {1100, 760, 357, 87}},
+        {"one pixel on the screen", {1279, -86, {}, {}}, {primary}, {1279, -86, 357, 87}},
+        {"right of and above the only screen", {2000, -500, {}, {}}, {primary}, {923, 30, 357, 87}},
+        {"just right of the only screen", {1280, 300, {}, {}}, {primary}, {923, 300, 357, 87}},
+        {"left of it", {-900, 300, {}, {}}, {primary}, {0, 300, 357, 87}},
+        {"below it, under a panel's strip", {100, 900, {}, {}}, {primary}, {100, 713, 357, 87}},
+        {"far right of two: onto the second",
+         {3000, 100, {}, {}},
+         {primary, right},
+         {2203, 100, 357, 87}},
+        {"below two, nearer the second",
+         {2000, 1000, {}, {}},
+         {primary, right},
+         {2000, 713, 357, 87}},
+        {"larger than the work area", {5000, 5000, 1400, 900}, {primary}, {0, 30, 1400, 900}},
+        {"default place on the primary", {}, {primaryOnTheRight, left}, {2203, 713, 357, 87}},
+        {"stored left only, top default",
+         {1500, {}, {}, {}},
+         {primary, right},
+         {1500, 713, 357, 87}},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(outerBox(c.placement, 355, 62, 0, openbox, c.screens), c.expected) << c.name;
+    // Without screens (none known yet) nothing is moved.
+    EXPECT_EQ(outerBox({-5000, 7, {}, {}}, 355, 62, 0, openbox, {}),
+              (ScreenBox{-5000, 7, 357, 87}));
+}
+
+// A screen that goes takes the window along onto the nearest screen left, whole; screens
+// that change elsewhere leave it where it is.
+TEST(AfterScreensChange, TheWindowOfAScreenThatWentComesWholeOntoTheNearest) {
+    const ScreenArea left{{0, 0, 1280, 800}, {0, 0, 1280, 770}};
+    const ScreenArea right{{1280, 0, 1280, 800}, {1280, 0, 1280, 800}};
+    const ScreenArea wider{{1280, 0, 1920, 1080}, {1280, 0, 1920, 1080}};
+    const ScreenArea below{{0, 800, 1280, 800}, {0, 800, 1280, 800}};
+    const struct {
+        const char* name;
+        ScreenBox outer;
+        ScreenLayout before;
+        ScreenLayout after;
+        ScreenBox expected;
+    } cases[] = {
+        {"the right screen goes", {1500, 300, 357, 87}, {left, right}, {left}, {923, 300, 357, 87}},
+        {"mostly on the one that goes",
+         {1200, 720, 357, 87},
+         {left, right},
+         {left},
+         {923, 683, 357, 87}},
+        {"on the screen that stays",
+         {100, 300, 357, 87},
+         {left, right},
+         {left},
+         {100, 300, 357, 87}},
+        {"partly on the one that stays",
+         {1000, 300, 357, 87},
+         {left, right},
+         {left},
+         {1000, 300, 357, 87}},
+        {"a screen comes", {100, 300, 357, 87}, {left}, {left, right}, {100, 300, 357, 87}},
+        {"its screen grows",
+         {1500, 900, 357, 87},
+         {left, right},
+         {left, wider},
+         {1500, 900, 357, 87}},
+        {"the screen below goes", {100, 1500, 357, 87}, {left, below}, {left}, {100, 683, 357, 87}},
+        {"the primary goes", {100, 300, 357, 87}, {left, right}, {right}, {1280, 300, 357, 87}},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(afterScreensChange(c.outer, c.before, c.after), c.expected) << c.name;
+}
+
+TEST(ScreenOf, TheScreenShowingMostElseTheNearest) {
+    const ScreenLayout screens{{{0, 0, 1280, 800}, {0, 0, 1280, 770}},
+                               {{1280, 0, 1920, 1080}, {1280, 0, 1920, 1050}}};
+    const struct {
+        const char* name;
+        ScreenBox outer;
+        std::size_t expected;
+    } cases[] = {
+        {"wholly on the first", {100, 100, 300, 80}, 0},
+        {"more on the second", {1200, 100, 300, 80}, 1},
+        {"more on the first", {1000, 100, 300, 80}, 0},
+        {"below the first, off both", {100, 900, 300, 80}, 0},
+        {"below the second's reach", {2000, 1200, 300, 80}, 1},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(screenOf(c.outer, screens), &screens[c.expected]) << c.name;
+    EXPECT_EQ(screenOf({0, 0, 1, 1}, {}), nullptr);
 }
 
 TEST(WithClientHeight, AWindowOnTheWorkAreasBottomGrowsUpwardAnyOtherDownward) {
