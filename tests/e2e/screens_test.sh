@@ -13,7 +13,7 @@ service_exe=${3:?the service executable}
 start_service "$service_exe"
 install_program "$WORK/bin"
 mkdir -p "$WORK/home" "$artifacts"
-ini="$WORK/bin/settings.ini"
+ini=$SETTINGS_INI
 
 run_program() {
   start_program "$WORK/bin" env HOME="$WORK/home" XDG_CONFIG_HOME="$WORK/home/.config" \
