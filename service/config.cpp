@@ -78,9 +78,10 @@ Config parseConfig(std::string_view text, const std::string& folder) {
             throw ConfigError(where + "expected \"key = value\"");
         const std::string key(trim(line.substr(0, eq)));
         const std::string value(trim(line.substr(eq + 1)));
-        static const char* const kKeys[] = {"https_listen",      "http_listen",  "certificate",
-                                            "private_key",       "database",     "released",
-                                            "published_version", "download_url", "screenshots"};
+        static const char* const kKeys[] = {"https_listen",         "http_listen",  "certificate",
+                                            "private_key",          "database",     "released",
+                                            "published_version",    "download_url", "screenshots",
+                                            "trust_forwarded_proto"};
         if (std::find(std::begin(kKeys), std::end(kKeys), key) == std::end(kKeys))
             throw ConfigError(where + "unknown key \"" + key + "\"");
         if (hasControl(value))
@@ -120,6 +121,12 @@ Config parseConfig(std::string_view text, const std::string& folder) {
     c.privateKey = resolve(values["private_key"], folder);
     if (c.certificate.empty() != c.privateKey.empty())
         throw ConfigError("\"certificate\" and \"private_key\" are given together or not at all");
+    if (c.https && c.certificate.empty())
+        throw ConfigError("https_listen needs \"certificate\" and \"private_key\"");
+    const std::string trust = values["trust_forwarded_proto"];
+    if (trust != "" && trust != "yes" && trust != "no")
+        throw ConfigError("trust_forwarded_proto: \"" + trust + "\" is neither yes nor no");
+    c.trustForwardedProto = trust == "yes";
     return c;
 }
 

@@ -20,13 +20,18 @@ struct ListenAddress {
 struct Config {
     std::optional<ListenAddress> https;
     std::optional<ListenAddress> http;
-    // Both empty: a self-signed pair beside the configuration file, made on first run.
+    // The certificate (with its chain) and key of the HTTPS listener, both PEM files;
+    // required with it. Where the front server takes TLS, the application has no HTTPS
+    // listener of its own.
     std::string certificate;
     std::string privateKey;
     std::string publishedVersion;
     // A path ("/download/volumetta/") is answered on the host and scheme the request came in
     // on; anything else is answered as it stands.
     std::string downloadUrl;
+    // The scheme of the download address is the one X-Forwarded-Proto names: only where
+    // every request comes through the front server, which sets it.
+    bool trustForwardedProto = false;
     std::string released; // the date of the published version, free text
     std::string database;
     // The folder whose pictures are served under /volumetta/screenshots/ (the ones the

@@ -1,6 +1,5 @@
 #include "server.h"
 
-#include "certificate.h"
 #include "forms.h"
 #include "pages.h"
 
@@ -38,11 +37,6 @@ std::string tagged(const std::string& tag, const std::string& value) {
     if (value.find_first_of("\r\n") != std::string::npos)
         throw std::logic_error("a tagged value holds a line break");
     return "<" + tag + ">" + value + "</" + tag + ">\r\n";
-}
-
-bool fileExists(const std::string& path) {
-    struct stat st {};
-    return ::stat(path.c_str(), &st) == 0;
 }
 
 std::string hostForUrl(const ListenAddress& a) {
@@ -101,21 +95,6 @@ std::string answerFeedback(const std::map<std::string, std::string>& fields, Sto
 
 Server::Server(Config config) : config_(std::move(config)), store_(config_.database) {
     if (config_.https) {
-        if (config_.certificate.empty()) {
-            config_.certificate = config_.database + ".crt.pem";
-            config_.privateKey = config_.database + ".key.pem";
-            const bool haveCert = fileExists(config_.certificate);
-            if (haveCert != fileExists(config_.privateKey))
-                throw std::runtime_error("only one of " + config_.certificate + " and " +
-                                         config_.privateKey +
-                                         " is there; remove it to make a "
-                                         "new pair");
-            if (!haveCert) {
-                makeSelfSignedCertificate(config_.certificate, config_.privateKey,
-                                          config_.https->host);
-                std::cout << "made a self-signed certificate: " << config_.certificate << std::endl;
-            }
-        }
         const std::string cert = config_.certificate;
         const std::string key = config_.privateKey;
         https_ = std::make_unique<httplib::SSLServer>([cert, key](SSL_CTX& ctx) {
@@ -172,7 +151,13 @@ void Server::route(httplib::Server& server, const std::string& scheme) {
         std::string host = req.get_header_value("Host");
         if (!plainHost(host))
             host = hostForUrl(tls ? *config_.https : *config_.http);
-        return scheme + "://" + host + config_.downloadUrl;
+        // Behind the front server every request arrives in plain HTTP; the scheme the
+        // client used is the one it names.
+        std::string shown = scheme;
+        if (const auto forwarded = req.get_header_value("X-Forwarded-Proto");
+            config_.trustForwardedProto && (forwarded == "https" || forwarded == "http"))
+            shown = forwarded;
+        return shown + "://" + host + config_.downloadUrl;
     };
 
     // The body is read through a content reader, so that the size limit and the decoding

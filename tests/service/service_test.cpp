@@ -242,6 +242,12 @@ TEST(Service, StopsWithAClearMessageOnABadConfiguration) {
          "database = db\ncertificate = missing.pem\nprivate_key = missing.key\n"
          "https_listen = 127.0.0.1:0\n",
          "cannot use the certificate"},
+        // TLS is the front server's: the application makes no certificate of its own.
+        {"https_listen = 127.0.0.1:0\npublished_version = 2\ndownload_url = /\ndatabase = db\n",
+         "https_listen needs \"certificate\""},
+        {"http_listen = 127.0.0.1:0\npublished_version = 2\ndownload_url = /\ndatabase = db\n"
+         "trust_forwarded_proto = maybe\n",
+         "neither yes nor no"},
         {"http_listen = 127.0.0.1:0\npublished_version = 2\ndownload_url = /\n"
          "database = no/such/folder/db\n",
          "cannot open the database"},
