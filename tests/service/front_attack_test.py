@@ -149,6 +149,8 @@ def closed(s, within):
 
 
 class FrontTest(unittest.TestCase):
+    slowest_check = 0.0
+
     @classmethod
     def setUpClass(cls):
         cls.service = Service()
@@ -157,6 +159,7 @@ class FrontTest(unittest.TestCase):
     @classmethod
     def tearDownClass(cls):
         cls.service.stop()
+        print(f"the slowest normal check took {cls.slowest_check * 1000:.0f} ms")
 
     def setUp(self):
         self.normal_check()  # warmed up: the first answer loads what every later one needs
@@ -175,6 +178,7 @@ class FrontTest(unittest.TestCase):
                 s.sendall(request(extra=b"Connection: close\r\n"))
                 answer = read_answer(s)
         elapsed = time.monotonic() - start
+        FrontTest.slowest_check = max(FrontTest.slowest_check, elapsed)
         self.assertIn(b"<version>2.1</version>", answer)
         self.assertLess(elapsed, 2.0, "a normal check took too long")
 
