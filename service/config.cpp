@@ -78,10 +78,10 @@ Config parseConfig(std::string_view text, const std::string& folder) {
             throw ConfigError(where + "expected \"key = value\"");
         const std::string key(trim(line.substr(0, eq)));
         const std::string value(trim(line.substr(eq + 1)));
-        static const char* const kKeys[] = {"https_listen",         "http_listen",  "certificate",
-                                            "private_key",          "database",     "released",
-                                            "published_version",    "download_url", "screenshots",
-                                            "trust_forwarded_proto"};
+        static const char* const kKeys[] = {
+            "https_listen", "http_listen",       "certificate",       "private_key",
+            "database",     "released",          "published_version", "download_url",
+            "screenshots",  "public_https_base", "public_http_base",  "trust_front_server"};
         if (std::find(std::begin(kKeys), std::end(kKeys), key) == std::end(kKeys))
             throw ConfigError(where + "unknown key \"" + key + "\"");
         if (hasControl(value))
@@ -123,10 +123,23 @@ Config parseConfig(std::string_view text, const std::string& folder) {
         throw ConfigError("\"certificate\" and \"private_key\" are given together or not at all");
     if (c.https && c.certificate.empty())
         throw ConfigError("https_listen needs \"certificate\" and \"private_key\"");
-    const std::string trust = values["trust_forwarded_proto"];
+    const auto base = [&](const char* key, std::string_view scheme) {
+        const std::string& value = values[key];
+        if (!value.empty() && (!value.starts_with(scheme) || value.size() == scheme.size() ||
+                               value.find('/', scheme.size()) != std::string::npos))
+            throw ConfigError(std::string(key) + ": \"" + value + "\" is not " +
+                              std::string(scheme) + "host[:port]");
+        return value;
+    };
+    c.publicHttpsBase = base("public_https_base", "https://");
+    c.publicHttpBase = base("public_http_base", "http://");
+    const std::string trust = values["trust_front_server"];
     if (trust != "" && trust != "yes" && trust != "no")
-        throw ConfigError("trust_forwarded_proto: \"" + trust + "\" is neither yes nor no");
-    c.trustForwardedProto = trust == "yes";
+        throw ConfigError("trust_front_server: \"" + trust + "\" is neither yes nor no");
+    c.trustFrontServer = trust == "yes";
+    if (c.trustFrontServer && (c.publicHttpsBase.empty() || c.publicHttpBase.empty()))
+        throw ConfigError("behind a front server, public_https_base and public_http_base are "
+                          "required: the listen addresses are not where clients reach us");
     return c;
 }
 

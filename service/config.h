@@ -29,9 +29,12 @@ struct Config {
     // A path ("/download/volumetta/") is answered on the host and scheme the request came in
     // on; anything else is answered as it stands.
     std::string downloadUrl;
-    // The scheme of the download address is the one X-Forwarded-Proto names: only where
-    // every request comes through the front server, which sets it.
-    bool trustForwardedProto = false;
+    // Where clients reach us, as "https://host[:port]" and "http://host[:port]".
+    std::string publicHttpsBase;
+    std::string publicHttpBase;
+    // Requests come only through our front server, which sets X-Forwarded-Proto (the scheme
+    // the client used); the download address is then the public base of that scheme.
+    bool trustFrontServer = false;
     std::string released; // the date of the published version, free text
     std::string database;
     // The folder whose pictures are served under /volumetta/screenshots/ (the ones the

@@ -148,16 +148,16 @@ void Server::route(httplib::Server& server, const std::string& scheme) {
     const auto downloadUrl = [this, scheme, tls](const httplib::Request& req) {
         if (config_.downloadUrl.front() != '/')
             return config_.downloadUrl;
+        // Behind the front server every request arrives in plain HTTP; the scheme the
+        // client used is the one the front server names.
+        if (config_.trustFrontServer)
+            return (req.get_header_value("X-Forwarded-Proto") == "https" ? config_.publicHttpsBase
+                                                                         : config_.publicHttpBase) +
+                   config_.downloadUrl;
         std::string host = req.get_header_value("Host");
         if (!plainHost(host))
             host = hostForUrl(tls ? *config_.https : *config_.http);
-        // Behind the front server every request arrives in plain HTTP; the scheme the
-        // client used is the one it names.
-        std::string shown = scheme;
-        if (const auto forwarded = req.get_header_value("X-Forwarded-Proto");
-            config_.trustForwardedProto && (forwarded == "https" || forwarded == "http"))
-            shown = forwarded;
-        return shown + "://" + host + config_.downloadUrl;
+        return scheme + "://" + host + config_.downloadUrl;
     };
 
     // The body is read through a content reader, so that the size limit and the decoding

@@ -246,8 +246,8 @@ TEST(Service, StopsWithAClearMessageOnABadConfiguration) {
         {"https_listen = 127.0.0.1:0\npublished_version = 2\ndownload_url = /\ndatabase = db\n",
          "https_listen needs \"certificate\""},
         {"http_listen = 127.0.0.1:0\npublished_version = 2\ndownload_url = /\ndatabase = db\n"
-         "trust_forwarded_proto = maybe\n",
-         "neither yes nor no"},
+         "trust_front_server = yes\n",
+         "public_https_base and public_http_base are required"},
         {"http_listen = 127.0.0.1:0\npublished_version = 2\ndownload_url = /\n"
          "database = no/such/folder/db\n",
          "cannot open the database"},
