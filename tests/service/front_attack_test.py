@@ -454,5 +454,39 @@ class FrontTest(unittest.TestCase):
             self.assertNotEqual(verified.returncode, 0, verified.stdout + verified.stderr)
 
 
+class ServiceScriptTest(unittest.TestCase):
+    """scripts/service leaves nothing running behind it."""
+
+    def running(self, pids):
+        alive = []
+        for pid in pids:
+            try:
+                with open(f"/proc/{pid}/stat") as f:
+                    if f.read().rsplit(")", 1)[1].split()[0] != "Z":
+                        alive.append(pid)
+            except OSError:
+                pass
+        return alive
+
+    def test_sigterm_stops_nginx_and_the_application(self):
+        service = Service()
+        pids = service.processes()
+        self.assertEqual(len(pids), 3, "nginx's master and worker and the application")
+        self.assertTrue(os.path.exists(os.path.join(service.data, "nginx", "nginx.pid")))
+        service.stop()
+        self.assertEqual(self.running(pids), [])
+
+    def test_the_application_ending_ends_nginx_and_the_script(self):
+        service = Service()
+        pids = service.processes()
+        application = [pid for pid in pids
+                       if read_file(f"/proc/{pid}/comm").strip() == b"volumetta-servi"]
+        self.assertEqual(len(application), 1)
+        os.kill(application[0], 9)
+        self.assertNotEqual(service.process.wait(timeout=10), 0)
+        self.assertEqual(self.running(pids), [])
+        service.stop()
+
+
 if __name__ == "__main__":
     unittest.main(argv=sys.argv[:1], verbosity=2)
