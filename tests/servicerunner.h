@@ -95,17 +95,22 @@ inline int portOf(const std::string& output, const std::string& scheme) {
     return at == std::string::npos ? 0 : std::atoi(output.c_str() + at + prefix.size());
 }
 
-// The service as it is deployed: the front server and the application behind it, started
-// by scripts/service; stopped with SIGTERM when it goes out of scope.
+// What a LocalService runs: the service as it is deployed, nginx in front of the
+// application, or the application alone in plain HTTP (for its own tests, which then play
+// the front server themselves).
+enum class Front { Nginx, None };
+
+// The service started by scripts/service; stopped with SIGTERM when it goes out of scope.
 struct LocalService {
     // `settings` are lines of the application's configuration added to the defaults of
     // scripts/service (version 2.1 published); it runs in a temporary folder of its own.
-    explicit LocalService(const std::string& settings = "")
-        : owned_(std::make_unique<TempDir>()), folder_(owned_->path()) {
+    explicit LocalService(const std::string& settings = "", Front front = Front::Nginx)
+        : owned_(std::make_unique<TempDir>()), folder_(owned_->path()), front_(front) {
         start(settings);
     }
     // The same in `folder`, which outlives it (to start the service again on the same files).
-    LocalService(const TempDir& folder, const std::string& settings) : folder_(folder.path()) {
+    LocalService(const TempDir& folder, const std::string& settings, Front front = Front::Nginx)
+        : folder_(folder.path()), front_(front) {
         start(settings);
     }
     ~LocalService() { stop(); }
@@ -118,10 +123,20 @@ struct LocalService {
         writeFile(settingsFile, settings);
         output_.clear();
         int fd = -1;
-        pid_ = spawn({VOLUMETTA_SERVICE_SCRIPT, "--http-port", "0", "--https-port", "0", "--data",
-                      folder_ + "/service", "--app", VOLUMETTA_SERVICE_EXE, "--settings",
-                      settingsFile},
-                     fd);
+        std::vector<std::string> command{VOLUMETTA_SERVICE_SCRIPT,
+                                         "--http-port",
+                                         "0",
+                                         "--https-port",
+                                         "0",
+                                         "--data",
+                                         folder_ + "/service",
+                                         "--app",
+                                         VOLUMETTA_SERVICE_EXE,
+                                         "--settings",
+                                         settingsFile};
+        if (front_ == Front::None)
+            command.insert(command.begin() + 1, "--application-only");
+        pid_ = spawn(command, fd);
         const bool ready = readUntilReady(fd, output_);
         ::close(fd);
         if (!ready) {
@@ -132,7 +147,8 @@ struct LocalService {
         httpPort_ = portOf(output_, "http");
     }
 
-    // Addresses as the program takes them: host and port, no scheme.
+    // Addresses as the program takes them: host and port, no scheme. Without the front,
+    // only the plain-HTTP one and the database are there.
     std::string httpsAddress() const { return "127.0.0.1:" + std::to_string(httpsPort_); }
     std::string httpAddress() const { return "127.0.0.1:" + std::to_string(httpPort_); }
     int httpsPort() const { return httpsPort_; }
@@ -157,6 +173,7 @@ struct LocalService {
 private:
     std::unique_ptr<TempDir> owned_;
     std::string folder_;
+    Front front_ = Front::Nginx;
     pid_t pid_ = -1;
     std::string output_;
     int httpsPort_ = 0;

@@ -259,6 +259,30 @@ TEST(Service, StopsWithAClearMessageOnABadConfiguration) {
     }
 }
 
+// The application alone, reached as nginx reaches it: the download address is the public one
+// of the scheme the front server names, whatever Host the client wrote.
+TEST(Service, BehindTheFrontTheDownloadAddressIsThePublicOne) {
+    LocalService app("public_https_base = https://www.ombrane.example\n"
+                     "public_http_base = http://www.ombrane.example:8080\n"
+                     "trust_front_server = yes\n",
+                     servicerunner::Front::None);
+    httplib::Client client("127.0.0.1", app.httpPort());
+    const std::string check = "cmd=check&appname=A&version=2.0&os=Linux&local=xx&guid=&howmany=1";
+    const std::pair<const char*, const char*> cases[] = {
+        {"https", "https://www.ombrane.example/download/volumetta/"},
+        {"http", "http://www.ombrane.example:8080/download/volumetta/"},
+        {"gopher", "http://www.ombrane.example:8080/download/volumetta/"},
+    };
+    for (const auto& [scheme, url] : cases) {
+        auto res =
+            client.Post("/php/check2.php",
+                        {{"Host", "evil.example:80"}, {"X-Forwarded-Proto", scheme}}, check, kForm);
+        ASSERT_TRUE(res) << scheme;
+        EXPECT_NE(res->body.find(std::string("<url>") + url + "</url>"), std::string::npos)
+            << scheme << ": " << res->body;
+    }
+}
+
 // The records hold e-mail addresses.
 TEST(Service, TheDatabaseIsReadableByItsOwnerOnly) {
     LocalService service;
