@@ -29,6 +29,43 @@ bool hasControl(std::string_view s) {
     return std::any_of(s.begin(), s.end(), [](unsigned char c) { return c < 0x20 || c == 0x7F; });
 }
 
+// "https://host[:port]": a scheme and a plain host, nothing that could carry a path, a query
+// or a second line into an answer. A final "/" is dropped.
+std::string publicBase(std::map<std::string, std::string>& values, const char* key,
+                       std::string_view scheme) {
+    std::string base = values[key];
+    if (base.empty())
+        return base;
+    if (base.back() == '/')
+        base.pop_back();
+    const std::string_view host =
+        std::string_view(base).substr(std::min(base.size(), scheme.size()));
+    if (!base.starts_with(scheme) || host.empty() ||
+        !std::all_of(host.begin(), host.end(), [](unsigned char c) {
+            return std::isalnum(c) || c == '.' || c == '-' || c == ':' || c == '[' || c == ']';
+        }))
+        throw ConfigError(std::string(key) + ": \"" + values[key] + "\" is not " +
+                          std::string(scheme) + "host or " + std::string(scheme) + "host:port");
+    return base;
+}
+
+// A whole number of bytes, or of KiB, MiB or GiB with a "K", "M" or "G" after it.
+std::int64_t byteSize(const char* key, const std::string& text) {
+    std::int64_t value = 0;
+    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
+    const std::string_view unit(end, static_cast<std::size_t>(text.data() + text.size() - end));
+    const int shift = unit.empty()  ? 0
+                      : unit == "K" ? 10
+                      : unit == "M" ? 20
+                      : unit == "G" ? 30
+                                    : -1;
+    if (error != std::errc() || value <= 0 || shift < 0 ||
+        value > (std::int64_t{1} << (50 - shift)))
+        throw ConfigError(std::string(key) + ": \"" + text +
+                          "\" is not a size such as 1048576, 64K, 512M or 2G");
+    return value << shift;
+}
+
 } // namespace
 
 std::optional<ListenAddress> parseListenAddress(std::string_view text) {
@@ -79,9 +116,10 @@ Config parseConfig(std::string_view text, const std::string& folder) {
         const std::string key(trim(line.substr(0, eq)));
         const std::string value(trim(line.substr(eq + 1)));
         static const char* const kKeys[] = {
-            "https_listen", "http_listen",       "certificate",       "private_key",
-            "database",     "released",          "published_version", "download_url",
-            "screenshots",  "public_https_base", "public_http_base",  "trust_front_server"};
+            "https_listen",   "http_listen",       "certificate",       "private_key",
+            "database",       "released",          "published_version", "download_url",
+            "screenshots",    "public_https_base", "public_http_base",  "trust_front_server",
+            "database_limit", "feedback_per_hour"};
         if (std::find(std::begin(kKeys), std::end(kKeys), key) == std::end(kKeys))
             throw ConfigError(where + "unknown key \"" + key + "\"");
         if (hasControl(value))
@@ -119,27 +157,27 @@ Config parseConfig(std::string_view text, const std::string& folder) {
     c.screenshots = resolve(values["screenshots"], folder);
     c.certificate = resolve(values["certificate"], folder);
     c.privateKey = resolve(values["private_key"], folder);
+    c.publicHttpsBase = publicBase(values, "public_https_base", "https://");
+    c.publicHttpBase = publicBase(values, "public_http_base", "http://");
+    if (const std::string& trust = values["trust_front_server"]; trust == "yes")
+        c.trustFrontServer = true;
+    else if (!trust.empty() && trust != "no")
+        throw ConfigError("trust_front_server: \"" + trust + "\" is neither yes nor no");
+    if (c.trustFrontServer && c.publicHttpsBase.empty() && c.publicHttpBase.empty())
+        throw ConfigError("behind a front server, public_https_base or public_http_base is "
+                          "required: the listen addresses are not where clients reach us");
+    if (const std::string& limit = values["database_limit"]; !limit.empty())
+        c.databaseLimitBytes = byteSize("database_limit", limit);
+    if (const std::string& perHour = values["feedback_per_hour"]; !perHour.empty()) {
+        const auto [end, error] =
+            std::from_chars(perHour.data(), perHour.data() + perHour.size(), c.feedbackPerHour);
+        if (error != std::errc() || end != perHour.data() + perHour.size() || c.feedbackPerHour < 0)
+            throw ConfigError("feedback_per_hour: \"" + perHour + "\" is not a whole number");
+    }
     if (c.certificate.empty() != c.privateKey.empty())
         throw ConfigError("\"certificate\" and \"private_key\" are given together or not at all");
     if (c.https && c.certificate.empty())
         throw ConfigError("https_listen needs \"certificate\" and \"private_key\"");
-    const auto base = [&](const char* key, std::string_view scheme) {
-        const std::string& value = values[key];
-        if (!value.empty() && (!value.starts_with(scheme) || value.size() == scheme.size() ||
-                               value.find('/', scheme.size()) != std::string::npos))
-            throw ConfigError(std::string(key) + ": \"" + value + "\" is not " +
-                              std::string(scheme) + "host[:port]");
-        return value;
-    };
-    c.publicHttpsBase = base("public_https_base", "https://");
-    c.publicHttpBase = base("public_http_base", "http://");
-    const std::string trust = values["trust_front_server"];
-    if (trust != "" && trust != "yes" && trust != "no")
-        throw ConfigError("trust_front_server: \"" + trust + "\" is neither yes nor no");
-    c.trustFrontServer = trust == "yes";
-    if (c.trustFrontServer && (c.publicHttpsBase.empty() || c.publicHttpBase.empty()))
-        throw ConfigError("behind a front server, public_https_base and public_http_base are "
-                          "required: the listen addresses are not where clients reach us");
     return c;
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <optional>
 #include <stdexcept>
 #include <string>
@@ -26,15 +27,21 @@ struct Config {
     std::string certificate;
     std::string privateKey;
     std::string publishedVersion;
-    // A path ("/download/volumetta/") is answered on the host and scheme the request came in
-    // on; anything else is answered as it stands.
+    // A path ("/download/volumetta/") is answered after the public base of the scheme the
+    // request came in on; anything else is answered as it stands.
     std::string downloadUrl;
-    // Where clients reach us, as "https://host[:port]" and "http://host[:port]".
+    // Where clients reach us, as "https://host[:port]" and "http://host[:port]"; empty takes
+    // the listen address of that scheme. Addresses in answers are built from these alone.
     std::string publicHttpsBase;
     std::string publicHttpBase;
-    // Requests come only through our front server, which sets X-Forwarded-Proto (the scheme
-    // the client used); the download address is then the public base of that scheme.
+    // Requests come only through our front server, which sets X-Real-IP (the client's
+    // address) and X-Forwarded-Proto (the scheme the client used); without it both are
+    // ignored and the connection's own address and listener count.
     bool trustFrontServer = false;
+    // The database's pages stop growing at this size; checks are then answered unrecorded.
+    std::int64_t databaseLimitBytes = std::int64_t{1} << 30;
+    // Feedbacks taken from one client address within an hour.
+    int feedbackPerHour = 10;
     std::string released; // the date of the published version, free text
     std::string database;
     // The folder whose pictures are served under /volumetta/screenshots/ (the ones the

@@ -52,6 +52,19 @@ bool validUtf8(std::string_view s) {
     return true;
 }
 
+void appendEscaped(std::string& out, unsigned char b) {
+    static constexpr char kHex[] = "0123456789ABCDEF";
+    out += "\\x";
+    out += kHex[b >> 4];
+    out += kHex[b & 0xF];
+}
+
+// Tab, CR and LF are what the program's message holds; every other C0 code could steer a
+// terminal that shows the record.
+bool controlCharacter(unsigned char c) {
+    return c < 0x20 && c != '\t' && c != '\r' && c != '\n';
+}
+
 std::string decodeComponent(std::string_view text) {
     std::string out;
     out.reserve(text.size());
@@ -92,8 +105,8 @@ std::string_view trim(std::string_view s) {
 
 } // namespace
 
-std::map<std::string, std::string> decodeForm(std::string_view body) {
-    std::map<std::string, std::string> fields;
+FormFields decodeForm(std::string_view body) {
+    FormFields fields;
     if (body.empty())
         return fields;
     std::size_t start = 0;
@@ -108,8 +121,12 @@ std::map<std::string, std::string> decodeForm(std::string_view body) {
         if (name.empty())
             throw FormError("a field of the form has no name");
         std::string value = decodeComponent(pair.substr(eq + 1));
+        if (std::any_of(name.begin(), name.end(), controlCharacter) ||
+            std::any_of(value.begin(), value.end(), controlCharacter))
+            throw FormError("the field " + echoed(name) +
+                            " holds a control character other than tab, CR and LF");
         if (!fields.emplace(name, std::move(value)).second)
-            throw FormError("the field \"" + name + "\" is given twice");
+            throw FormError("the field " + echoed(name) + " is given twice");
         if (end == std::string_view::npos)
             break;
         start = end + 1;
@@ -135,12 +152,68 @@ void checkFormContentType(std::string_view contentType) {
         if (charset.size() >= 2 && charset.front() == '"' && charset.back() == '"')
             charset = charset.substr(1, charset.size() - 2);
         if (lower(charset) != "utf-8" && lower(charset) != "utf8")
-            throw FormError("the form must be encoded in UTF-8, not " + std::string(charset));
+            throw FormError("the form must be encoded in UTF-8, not " + echoed(charset));
     }
 }
 
+std::optional<std::string> optionalField(const FormFields& fields, const FieldRule& rule) {
+    const auto it = fields.find(rule.name);
+    if (it == fields.end())
+        return std::nullopt;
+    if (utf16Length(it->second) > rule.maxLength)
+        throw FormError(std::string("the ") + rule.name + " field is longer than " +
+                        std::to_string(rule.maxLength) + " characters");
+    return it->second;
+}
+
+std::string limitedField(const FormFields& fields, const FieldRule& rule) {
+    auto value = optionalField(fields, rule);
+    if (!value)
+        throw FormError(std::string("the form has no ") + rule.name + " field");
+    return std::move(*value);
+}
+
+std::size_t utf16Length(std::string_view utf8) {
+    std::size_t units = 0;
+    for (const char c : utf8) {
+        const auto b = static_cast<unsigned char>(c);
+        // A lead byte starts one unit; a four-byte sequence is a surrogate pair.
+        if ((b & 0xC0) != 0x80)
+            ++units;
+        if (b >= 0xF0)
+            ++units;
+    }
+    return units;
+}
+
+std::string echoed(std::string_view input) {
+    constexpr std::size_t kShown = 40;
+    std::string out = "\"";
+    for (const char c : input.substr(0, kShown)) {
+        const auto b = static_cast<unsigned char>(c);
+        if (b >= 0x20 && b < 0x7F && c != '"' && c != '\\' && c != '<' && c != '>') {
+            out += c;
+        } else {
+            appendEscaped(out, b);
+        }
+    }
+    out += '"';
+    if (input.size() > kShown)
+        out += "...";
+    return out;
+}
+
 std::string errorLine(const std::string& message) {
-    return "ERROR: " + message + "\r\n";
+    std::string line = "ERROR: ";
+    for (const char c : message) {
+        const auto b = static_cast<unsigned char>(c);
+        if (b < 0x20 || b == 0x7F) {
+            appendEscaped(line, b);
+        } else {
+            line += c;
+        }
+    }
+    return line + "\r\n";
 }
 
 } // namespace service

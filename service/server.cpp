@@ -1,10 +1,11 @@
 #include "server.h"
 
+#include "feedback/email.h"
 #include "forms.h"
 #include "pages.h"
 
 #include <algorithm>
-#include <cctype>
+#include <atomic>
 #include <charconv>
 #include <chrono>
 #include <fstream>
@@ -19,17 +20,32 @@ namespace {
 
 constexpr char kText[] = "text/plain; charset=utf-8";
 
-std::string field(const std::map<std::string, std::string>& fields, const std::string& name) {
-    const auto it = fields.find(name);
+// A refusal that is no fault of the form: the status says why.
+class Refused : public std::runtime_error {
+public:
+    Refused(int status, const std::string& message)
+        : std::runtime_error(message), status_(status) {}
+    int status() const { return status_; }
+
+private:
+    int status_;
+};
+
+void checkCommand(const FormFields& fields, const std::string& expected) {
+    const auto it = fields.find("cmd");
     if (it == fields.end())
-        throw FormError("the form has no " + name + " field");
-    return it->second;
+        throw FormError("the form has no cmd field");
+    if (it->second != expected)
+        throw FormError("unknown command " + echoed(it->second));
 }
 
-void checkCommand(const std::map<std::string, std::string>& fields, const std::string& expected) {
-    const std::string cmd = field(fields, "cmd");
-    if (cmd != expected)
-        throw FormError("unknown command \"" + cmd + "\"");
+// Said once per run: a full database otherwise fills the log with one line per check.
+void reportFull(const StoreFull& e) {
+    static std::atomic<bool> reported{false};
+    if (!reported.exchange(true))
+        std::cerr << "volumetta-service: " << e.what()
+                  << "; checks are answered without being recorded, feedback is refused"
+                  << std::endl;
 }
 
 // A tagged answer line must stay one line and end where its closing tag says.
@@ -44,14 +60,6 @@ std::string hostForUrl(const ListenAddress& a) {
     return host + ":" + std::to_string(a.port);
 }
 
-// The Host header, when it is a plain host and port that can stand in an address.
-bool plainHost(const std::string& host) {
-    return !host.empty() && host.size() <= 255 &&
-           std::all_of(host.begin(), host.end(), [](unsigned char c) {
-               return std::isalnum(c) || c == '.' || c == '-' || c == ':' || c == '[' || c == ']';
-           });
-}
-
 void answer(httplib::Response& res, int status, const std::string& text) {
     res.status = status;
     res.set_content(text, kText);
@@ -59,41 +67,46 @@ void answer(httplib::Response& res, int status, const std::string& text) {
 
 } // namespace
 
-std::string answerCheck(const std::map<std::string, std::string>& fields, const Config& config,
-                        const std::string& downloadUrl, Store& store) {
+CheckRecord checkRecord(const FormFields& fields) {
     checkCommand(fields, "check");
     CheckRecord r;
-    r.appname = field(fields, "appname");
-    r.version = field(fields, "version");
-    r.os = field(fields, "os");
-    r.local = field(fields, "local");
-    r.guid = field(fields, "guid");
-    const std::string howmany = field(fields, "howmany");
+    r.appname = limitedField(fields, kAppname);
+    r.version = limitedField(fields, kVersion);
+    r.os = limitedField(fields, kOs);
+    r.local = limitedField(fields, kLocal);
+    r.guid = limitedField(fields, kGuid);
+    const std::string howmany = limitedField(fields, kHowmany);
     const auto [end, error] =
         std::from_chars(howmany.data(), howmany.data() + howmany.size(), r.howmany);
     if (howmany.empty() || error != std::errc() || end != howmany.data() + howmany.size() ||
         r.howmany < 0)
-        throw FormError("howmany must be a whole number, not \"" + howmany + "\"");
-    store.recordCheck(r);
+        throw FormError("howmany must be a whole number, not " + echoed(howmany));
+    return r;
+}
 
+std::string answerCheck(const CheckRecord& check, const Config& config,
+                        const std::string& downloadUrl) {
     return tagged("version", config.publishedVersion) + tagged("url", downloadUrl) +
            tagged("released", config.released) +
-           tagged("result", r.version == config.publishedVersion ? "0" : "1");
+           tagged("result", check.version == config.publishedVersion ? "0" : "1");
 }
 
-std::string answerFeedback(const std::map<std::string, std::string>& fields, Store& store) {
+FeedbackRecord feedbackRecord(const FormFields& fields) {
     checkCommand(fields, "feedback");
     FeedbackRecord r;
-    r.appname = field(fields, "appname");
-    r.version = field(fields, "version");
-    r.feedback = field(fields, "feedback");
-    if (const auto it = fields.find("email"); it != fields.end())
-        r.email = it->second;
-    store.recordFeedback(r);
-    return "OK\r\n";
+    r.appname = limitedField(fields, kAppname);
+    r.version = limitedField(fields, kVersion);
+    r.feedback = limitedField(fields, kFeedback);
+    r.email = optionalField(fields, kEmail);
+    // Empty is no address, as the window sends none then.
+    if (r.email && !r.email->empty() && !isValidEmail(*r.email))
+        throw FormError("the email field is not an e-mail address");
+    return r;
 }
 
-Server::Server(Config config) : config_(std::move(config)), store_(config_.database) {
+Server::Server(Config config)
+    : config_(std::move(config)), store_(config_.database, config_.databaseLimitBytes),
+      feedbackLimit_(config_.feedbackPerHour, std::chrono::hours(1)) {
     if (config_.https) {
         const std::string cert = config_.certificate;
         const std::string key = config_.privateKey;
@@ -133,6 +146,20 @@ Server::~Server() {
     stop();
 }
 
+std::string Server::publicBase(bool https) const {
+    const std::string& base = https ? config_.publicHttpsBase : config_.publicHttpBase;
+    if (!base.empty())
+        return base;
+    const std::optional<ListenAddress>& listen = https ? config_.https : config_.http;
+    if (listen)
+        return (https ? "https://" : "http://") + hostForUrl(*listen);
+    // Neither for this scheme: the other one's, which the configuration always has.
+    const std::string& other = https ? config_.publicHttpBase : config_.publicHttpsBase;
+    if (!other.empty())
+        return other;
+    return (https ? "http://" : "https://") + hostForUrl(https ? *config_.http : *config_.https);
+}
+
 void Server::route(httplib::Server& server, const std::string& scheme) {
     server.set_payload_max_length(kMaxFormBytes);
     // A client that trickles its request, or never finishes its TLS handshake, must not keep
@@ -143,21 +170,29 @@ void Server::route(httplib::Server& server, const std::string& scheme) {
     server.set_read_timeout(kConnectionStepLimit);
     server.set_write_timeout(kConnectionStepLimit);
     server.set_keep_alive_timeout(kConnectionStepLimit.count());
-    // The address may be bound to port 0 and learn its port later; take it at request time.
+    // Which scheme the client used and who it is: the listener's and the connection's own,
+    // unless the front server that every request passes says so.
     const bool tls = scheme == "https";
-    const auto downloadUrl = [this, scheme, tls](const httplib::Request& req) {
+    const auto cameOverHttps = [this, tls](const httplib::Request& req) {
+        if (config_.trustFrontServer) {
+            const std::string proto = req.get_header_value("X-Forwarded-Proto");
+            if (proto == "https" || proto == "http")
+                return proto == "https";
+        }
+        return tls;
+    };
+    const auto clientAddress = [this](const httplib::Request& req) {
+        if (config_.trustFrontServer && req.has_header("X-Real-IP"))
+            return req.get_header_value("X-Real-IP");
+        return req.remote_addr;
+    };
+    // Built from the configuration only: nothing a request says can turn the answer to
+    // another host. The address may be bound to port 0 and learn its port later, so it is
+    // taken at request time.
+    const auto downloadUrl = [this, cameOverHttps](const httplib::Request& req) {
         if (config_.downloadUrl.front() != '/')
             return config_.downloadUrl;
-        // Behind the front server every request arrives in plain HTTP; the scheme the
-        // client used is the one the front server names.
-        if (config_.trustFrontServer)
-            return (req.get_header_value("X-Forwarded-Proto") == "https" ? config_.publicHttpsBase
-                                                                         : config_.publicHttpBase) +
-                   config_.downloadUrl;
-        std::string host = req.get_header_value("Host");
-        if (!plainHost(host))
-            host = hostForUrl(tls ? *config_.https : *config_.http);
-        return scheme + "://" + host + config_.downloadUrl;
+        return publicBase(cameOverHttps(req)) + config_.downloadUrl;
     };
 
     // The body is read through a content reader, so that the size limit and the decoding
@@ -190,6 +225,9 @@ void Server::route(httplib::Server& server, const std::string& scheme) {
             } catch (const FormError& e) {
                 res.set_header("Connection", "close");
                 answer(res, 200, errorLine(e.what()));
+            } catch (const Refused& e) {
+                res.set_header("Connection", "close");
+                answer(res, e.status(), errorLine(e.what()));
             } catch (const StoreError& e) {
                 std::cerr << "volumetta-service: " << e.what() << std::endl;
                 answer(res, 500, errorLine("the request could not be stored"));
@@ -198,11 +236,31 @@ void Server::route(httplib::Server& server, const std::string& scheme) {
     };
 
     server.Post("/php/check2.php",
-                post([this, downloadUrl](const httplib::Request& req, const auto& fields) {
-                    return answerCheck(fields, config_, downloadUrl(req), store_);
+                post([this, downloadUrl](const httplib::Request& req, const FormFields& fields) {
+                    const CheckRecord check = checkRecord(fields);
+                    // A full database does not cost the program its answer: the check is
+                    // answered, only not recorded.
+                    try {
+                        store_.recordCheck(check);
+                    } catch (const StoreFull& e) {
+                        reportFull(e);
+                    }
+                    return answerCheck(check, config_, downloadUrl(req));
                 }));
-    server.Post("/php/feedback.php", post([this](const httplib::Request&, const auto& fields) {
-                    return answerFeedback(fields, store_);
+    server.Post("/php/feedback.php",
+                post([this, clientAddress](const httplib::Request& req, const FormFields& fields) {
+                    const FeedbackRecord feedback = feedbackRecord(fields);
+                    if (!feedbackLimit_.take(clientAddress(req), ClientLimit::Clock::now()))
+                        throw Refused(429, "too many feedbacks from this address; please try "
+                                           "again in an hour");
+                    try {
+                        store_.recordFeedback(feedback);
+                    } catch (const StoreFull& e) {
+                        reportFull(e);
+                        throw Refused(507, "the service takes no more feedback for now; please "
+                                           "try again later");
+                    }
+                    return std::string("OK\r\n");
                 }));
 
     for (const Page& page : kPages) {

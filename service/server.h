@@ -1,6 +1,8 @@
 #pragma once
 
+#include "clientlimit.h"
 #include "config.h"
+#include "forms.h"
 #include "store.h"
 
 #include <chrono>
@@ -25,15 +27,19 @@ inline constexpr std::size_t kMaxFormBytes = std::size_t{256} * 1024;
 inline constexpr std::size_t kWorkersPerListener = 64;
 inline constexpr std::chrono::seconds kConnectionStepLimit{2};
 
-// The answer to a "cmd=check" form: the published version, the download address, the
-// release date and the result ("1" when the asking version is not the published one, else
-// "0"), each a tagged line. Records the check in `store`. Throws FormError for a form that
-// is not a complete check, StoreError when the record cannot be stored.
-std::string answerCheck(const std::map<std::string, std::string>& fields, const Config& config,
-                        const std::string& downloadUrl, Store& store);
+// What a "cmd=check" form asks; throws FormError for a form that is not a complete check or
+// holds a field longer than the program ever sends.
+CheckRecord checkRecord(const FormFields& fields);
 
-// The answer to a "cmd=feedback" form: "OK" once it is stored. Throws as answerCheck does.
-std::string answerFeedback(const std::map<std::string, std::string>& fields, Store& store);
+// The answer to a check: the published version, the download address, the release date and
+// the result ("1" when the asking version is not the published one, else "0"), each a tagged
+// line.
+std::string answerCheck(const CheckRecord& check, const Config& config,
+                        const std::string& downloadUrl);
+
+// What a "cmd=feedback" form says; throws FormError as checkRecord does, and for an e-mail
+// address that the feedback window would not take.
+FeedbackRecord feedbackRecord(const FormFields& fields);
 
 // The maker's web service: both listeners, the database, the pages.
 class Server {
@@ -55,9 +61,12 @@ public:
 
 private:
     void route(httplib::Server& server, const std::string& scheme);
+    // "https://host:port" or "http://host:port" from the configuration alone.
+    std::string publicBase(bool https) const;
 
     Config config_;
     Store store_;
+    ClientLimit feedbackLimit_;
     std::unique_ptr<httplib::Server> https_;
     std::unique_ptr<httplib::Server> http_;
     int httpsPort_ = 0;

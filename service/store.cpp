@@ -1,5 +1,6 @@
 #include "store.h"
 
+#include <algorithm>
 #include <ctime>
 #include <fcntl.h>
 #include <sqlite3.h>
@@ -40,9 +41,14 @@ public:
     void bind(int index, std::int64_t value) { check(sqlite3_bind_int64(stmt_, index, value)); }
 
     void run() {
-        if (sqlite3_step(stmt_) != SQLITE_DONE)
+        const int rc = sqlite3_step(stmt_);
+        if (rc == SQLITE_FULL)
+            throw StoreFull(std::string("the database is full: ") + sqlite3_errmsg(db_));
+        if (rc != SQLITE_DONE)
             throw StoreError(std::string("cannot store the record: ") + sqlite3_errmsg(db_));
     }
+    std::int64_t column(int index) { return sqlite3_column_int64(stmt_, index); }
+    bool row() { return sqlite3_step(stmt_) == SQLITE_ROW; }
 
 private:
     void check(int rc) {
@@ -55,7 +61,7 @@ private:
 
 } // namespace
 
-Store::Store(const std::string& path) {
+Store::Store(const std::string& path, std::int64_t limitBytes) {
     // The records hold e-mail addresses: a new database is readable by its owner only, and
     // SQLite gives its journals the database's permissions.
     if (const int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600); fd >= 0)
@@ -71,6 +77,14 @@ Store::Store(const std::string& path) {
         sqlite3_busy_timeout(db_, 5000);
         execute("PRAGMA journal_mode=WAL");
         execute("PRAGMA synchronous=FULL");
+        // The write-ahead log is folded back into the database every 1000 pages and then cut
+        // to this size, so the limit below holds for the files together within a few MiB.
+        execute("PRAGMA journal_size_limit=1048576");
+        Statement pageSize(db_, "PRAGMA page_size");
+        const std::int64_t page = pageSize.row() ? pageSize.column(0) : 4096;
+        const std::string maxPages =
+            "PRAGMA max_page_count=" + std::to_string(std::max<std::int64_t>(1, limitBytes / page));
+        execute(maxPages.c_str());
         execute("BEGIN IMMEDIATE");
         execute("CREATE TABLE IF NOT EXISTS checks ("
                 " id INTEGER PRIMARY KEY AUTOINCREMENT,"

@@ -16,6 +16,12 @@ public:
     using std::runtime_error::runtime_error;
 };
 
+// The database has reached its size limit (or the disk is full): the record is not kept.
+class StoreFull : public StoreError {
+public:
+    using StoreError::StoreError;
+};
+
 struct CheckRecord {
     std::string appname, version, os, local, guid;
     std::int64_t howmany = 0;
@@ -31,13 +37,16 @@ struct FeedbackRecord {
 // worker threads.
 class Store {
 public:
-    // Opens the database, creating it and its tables when missing. Throws StoreError.
-    explicit Store(const std::string& path);
+    // Opens the database, creating it and its tables when missing; it grows no further than
+    // `limitBytes` (rounded down to whole pages; one already larger keeps its size). Throws
+    // StoreError.
+    Store(const std::string& path, std::int64_t limitBytes);
     ~Store();
     Store(const Store&) = delete;
     Store& operator=(const Store&) = delete;
 
-    // Throw StoreError when the record could not be stored; nothing of it is then kept.
+    // Throw StoreError when the record could not be stored, StoreFull when the limit left no
+    // room for it; nothing of it is then kept.
     void recordCheck(const CheckRecord& record);
     void recordFeedback(const FeedbackRecord& record);
 

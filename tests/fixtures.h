@@ -28,6 +28,8 @@ struct ExecutableIn : public platform::FileSystem {
     char separator() const override { return real().separator(); }
     std::string userDataFolder() const override { return folder_ + "/config"; }
     bool probeCreate(const std::string& p) const override { return real().probeCreate(p); }
+    // The tests' folders stand for a folder of the user's own, whoever runs the tests.
+    bool ownedByUserAlone(const std::string&) const override { return true; }
     bool createFolder(const std::string& p) const override { return real().createFolder(p); }
     bool removeFile(const std::string& p) const override { return real().removeFile(p); }
 

@@ -13,7 +13,7 @@ bool folderWritable(const std::string& folder, const platform::FileSystem& fs) {
 std::string decideDataFolder(const std::string& exeFolder, const std::string& companyName,
                              const std::string& productName, const platform::FileSystem& fs) {
     const char sep = fs.separator();
-    if (folderWritable(exeFolder, fs))
+    if (fs.ownedByUserAlone(exeFolder) && folderWritable(exeFolder, fs))
         return exeFolder.empty() || exeFolder.back() != sep ? exeFolder + sep : exeFolder;
     const std::string base = fs.userDataFolder();
     // A fresh Linux account may not have its config folder yet; where it exists (always

@@ -15,8 +15,9 @@ inline constexpr char kInstanceMarkerName[] = "OMBRANE_Volumetta";
 bool folderWritable(const std::string& folder, const platform::FileSystem& fs);
 
 // The folder of the settings file, ending in the separator: the executable's folder when
-// it passes the write probe, else companyName/productName inside the user's application
-// data folder (created here; failures are ignored).
+// it is the user's own (platform::FileSystem::ownedByUserAlone) and passes the write probe,
+// else companyName/productName inside the user's application data folder (created here;
+// failures are ignored).
 std::string decideDataFolder(const std::string& exeFolder, const std::string& companyName,
                              const std::string& productName, const platform::FileSystem& fs);
 

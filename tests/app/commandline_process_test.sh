@@ -59,7 +59,13 @@ head -n 1 "$work/list.out" | grep -q $'^/\t[^\t]*\t[^\t]*\tshown\tdrive$' ||
 grep -q $'^/proc\tproc\t[^\t]*\thidden\tpseudo file system$' "$work/list.out" ||
   fail "/proc is not hidden as a pseudo file system"
 
-printf '[Volumes]\nHide1=/\nShow1=/proc\n' >"$work/settings.ini"
+# Root never keeps settings beside the program; a user does, in a folder of their own.
+export HOME="$work/home"
+unset XDG_CONFIG_HOME
+settings_folder=$work
+[ "$(id -u)" -eq 0 ] && settings_folder=$HOME/.config/OMBRANE/Volumetta
+mkdir -p "$settings_folder"
+printf '[Volumes]\nHide1=/\nShow1=/proc\n' >"$settings_folder/settings.ini"
 run chosen --list-volumes
 [ "$code" = 0 ] || fail "--list-volumes with a choice exited with $code"
 grep -q $'^/\t[^\t]*\t[^\t]*\thidden\tchosen by the user$' "$work/chosen.out" || fail "/ is not hidden by the user"

@@ -45,6 +45,7 @@ struct DataFolderFixture : public platform::FileSystem {
     bool probeCreate(const std::string& p) const override {
         return platform::fileSystem().probeCreate(p);
     }
+    bool ownedByUserAlone(const std::string&) const override { return ownFolder; }
     bool createFolder(const std::string& p) const override {
         created.push_back(p);
         return create && platform::fileSystem().createFolder(p);
@@ -54,6 +55,7 @@ struct DataFolderFixture : public platform::FileSystem {
     }
     std::string base;
     bool create = true;
+    bool ownFolder = true;
     mutable std::vector<std::string> created;
 };
 
@@ -79,6 +81,18 @@ TEST(DecideDataFolder, OtherwiseTheUserFolderUnderCompanyAndProduct) {
 
     // Existing folders make the creation fail, which changes nothing.
     EXPECT_EQ(decideDataFolder(exe.path(), "OMBRANE", "Volumetta", files), folder);
+}
+
+TEST(DecideDataFolder, AFolderNotTheUsersOwnNeverHoldsTheSettingsThoughWritable) {
+    TempDir exe;
+    TempDir config;
+    DataFolderFixture files;
+    files.ownFolder = false;
+    files.base = config.path();
+    EXPECT_EQ(decideDataFolder(exe.path(), "OMBRANE", "Volumetta", files),
+              config.path() + "/OMBRANE/Volumetta/");
+    // Not even probed: nothing is created there.
+    EXPECT_TRUE(fs::is_empty(exe.path()));
 }
 
 TEST(DecideDataFolder, UndeterminedUserFolderStartsAtTheRoot) {

@@ -11,7 +11,7 @@ cookie=$(od -An -N16 -tx1 /dev/urandom | tr -d ' \n')
 xauth -q -f "$WORK/server-authority" add :0 MIT-MAGIC-COOKIE-1 "$cookie"
 fifo="$WORK/displayfd"
 mkfifo "$fifo"
-Xvfb -displayfd 5 -auth "$WORK/server-authority" -screen 0 1280x800x24 -nolisten tcp \
+Xvfb -displayfd 5 -auth "$WORK/server-authority" -screen 0 1280x800x24 -nolisten tcp -noreset \
   5>"$fifo" >/dev/null 2>&1 &
 E2E_PIDS+=($!)
 read -r number <"$fifo"
@@ -31,7 +31,7 @@ for authority in /dev/null "$WORK/missing" "$WORK/wrong-authority"; do
     fail "with XAUTHORITY=$authority it said: $(cat "$WORK/out.log")"
   [ -z "$(find "$WORK" -maxdepth 1 -name 'core*')" ] || fail "a core dump was left"
 done
-[ ! -e "$WORK/bin/settings.ini" ] || fail "settings written by a run that could not show"
+[ ! -e "$SETTINGS_INI" ] || fail "settings written by a run that could not show"
 
 export XAUTHORITY="$WORK/session-authority"
 start_program "$WORK/bin" env "${home[@]}"

@@ -54,7 +54,7 @@ poll 50 0.1 active_is '^Font$' || fail "after the second picker $(active_title) 
 xdotool key Escape
 poll 50 0.1 no_shown_window '^Font$' || fail "Escape left the font dialog open"
 poll 50 0.1 active_is '^Settings$' || fail "after the font dialog $(active_title) has the focus"
-[ ! -e "$WORK/bin/settings.ini" ] || fail "cancelled dialogs wrote $(cat "$WORK/bin/settings.ini")"
+[ ! -e "$SETTINGS_INI" ] || fail "cancelled dialogs wrote $(cat "$SETTINGS_INI")"
 xdotool key Escape
 poll 50 0.1 no_shown_window '^Settings$' || fail "Escape left the settings window open"
 echo "PASS [$E2E_DESKTOP]: Enter, Escape and the focus after each nested dialog"

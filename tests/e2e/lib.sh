@@ -8,6 +8,14 @@ VOLUMETTA_BUILT=$1
 WORK=$(mktemp -d /tmp/volumetta-e2e.XXXXXX)
 chmod 755 "$WORK"
 E2E_PIDS=()
+# The settings file of the program the runs install in $WORK/bin and start with HOME and
+# XDG_CONFIG_HOME under $WORK/home: beside the program, in a folder of the user's own, except
+# for root (as on CI), whose settings never go beside a program but to the user's folder.
+if [ "$(id -u)" -eq 0 ]; then
+  SETTINGS_INI=$WORK/home/.config/OMBRANE/Volumetta/settings.ini
+else
+  SETTINGS_INI=$WORK/bin/settings.ini
+fi
 # No run reaches the maker's real host: unless a run starts a service of its own, the update
 # check meets a closed loopback port and ends quietly.
 export VOLUMETTA_SERVICE_HOST=${VOLUMETTA_SERVICE_HOST:-127.0.0.1:9}
@@ -243,7 +251,9 @@ screen_shot() {
 
 # install_program <folder>: the built program, as a user would have it in that folder.
 install_program() {
-  mkdir -p "$1"
+  mkdir -p "$1" "$(dirname "$SETTINGS_INI")"
+  # A folder of the user's own, whatever the umask: no one else may write to it.
+  chmod 755 "$1"
   cp "$VOLUMETTA_BUILT" "$1/volumetta"
   # It posts to the service through the request helper beside it.
   cp "$(dirname "$VOLUMETTA_BUILT")/volumetta-fetch" "$1/volumetta-fetch"

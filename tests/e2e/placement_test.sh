@@ -9,7 +9,7 @@ artifacts=${2:-}
 start_display
 start_tray_host
 install_program "$WORK/bin"
-ini="$WORK/bin/settings.ini"
+ini="$SETTINGS_INI"
 
 # run_once: starts the program, waits for its window to settle, and ends it.
 run_once() {

@@ -40,5 +40,5 @@ status=0
 env -u QT_QPA_PLATFORM -u DISPLAY -u WAYLAND_DISPLAY "${home[@]:1}" "$WORK/bin/volumetta" >"$WORK/out.log" 2>&1 || status=$?
 [ "$status" -eq 1 ] && [ "$(wc -l <"$WORK/out.log")" -eq 1 ] ||
   fail "with no display: exit code $status, said $(cat "$WORK/out.log")"
-[ ! -e "$WORK/bin/settings.ini" ] || fail "settings written"
+[ ! -e "$SETTINGS_INI" ] || fail "settings written"
 echo "PASS [$E2E_DESKTOP]: Xwayland chosen, the user's choice kept, a clear refusal without X"

@@ -24,7 +24,7 @@ install_program "$WORK/bin"
 mkdir -p "$WORK/home"
 if [ "$(id -u)" -eq 0 ]; then
   # root writes through permission bits, so the program runs as an unprivileged user.
-  chown nobody "$WORK/home"
+  chown -R nobody "$WORK/home"
   # A display that asks for authorization (Xwayland's) lets that user in, as a session would.
   xhost +si:localuser:nobody >/dev/null
   as_user=(setpriv --reuid=nobody --regid=nogroup --clear-groups)

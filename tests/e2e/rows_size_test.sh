@@ -36,7 +36,7 @@ last="$WORK/${volumes[-1]}"
 
 start_display
 install_program "$WORK/bin"
-ini="$WORK/bin/settings.ini"
+ini="$SETTINGS_INI"
 # The rows the gadget shows with every volume mounted, each 50 pixels high at 96 dpi.
 rows=$("$WORK/bin/volumetta" --list-volumes | cut -f4 | grep -cx shown)
 row_height=50

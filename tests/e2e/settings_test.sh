@@ -7,7 +7,7 @@ artifacts=${2:-}
 start_display
 start_tray_host
 install_program "$WORK/bin"
-cat >"$WORK/bin/settings.ini" <<'INI'
+cat >"$SETTINGS_INI" <<'INI'
 ; kept as the user left it
 [Settings]
 BackgroundColor=clYellow
@@ -62,14 +62,14 @@ needs_input "the settings window"
 open_menu "$program" "$cx" "$cy"
 xdotool key Down Down Return # Show Form, Settings...
 settings=$(poll 50 0.1 shown_window '^Settings$') || fail "no settings window"
-[ "$(ini_value "$WORK/bin/settings.ini" Transparency)" = "128" ] || fail "opening changed the file"
+[ "$(ini_value "$SETTINGS_INI" Transparency)" = "128" ] || fail "opening changed the file"
 
 # A click on the groove right of the handle moves it one step: position 5 to 6.
 read -r sx sy _ _ < <(geometry "$settings")
 xdotool mousemove $((sx + 265)) $((sy + 208)) click 1
-wait_for_value "$WORK/bin/settings.ini" Transparency 102
+wait_for_value "$SETTINGS_INI" Transparency 102
 opacity_is() { [ "$(window_opacity "$win")" -eq "$1" ]; }
 poll 20 0.1 opacity_is 102 || fail "opacity after the slider $(window_opacity "$win")"
-grep -q '^; kept as the user left it' "$WORK/bin/settings.ini" || fail "the comment was lost"
+grep -q '^; kept as the user left it' "$SETTINGS_INI" || fail "the comment was lost"
 [ -n "$artifacts" ] && import -window "$settings" "$artifacts/settings-window.png"
 echo "PASS [$E2E_DESKTOP]: stored look applied, slider stored"

@@ -9,7 +9,7 @@ start_display
 start_tray_host
 install_program "$WORK/bin"
 # A large gadget in the middle of the screen, under where the settings window opens.
-cat >"$WORK/bin/settings.ini" <<'INI'
+cat >"$SETTINGS_INI" <<'INI'
 [Settings]
 StayOnTop=1
 Left=200

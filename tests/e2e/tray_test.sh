@@ -61,7 +61,7 @@ open_menu "$program" "$cx" "$cy"
 active=$(active_window)
 # Show Form, Settings..., Stay On Top
 xdotool key Down Down Down Return
-ini="$WORK/bin/settings.ini"
+ini="$SETTINGS_INI"
 wait_for_value "$ini" StayOnTop 1
 [ "$(gadget_window)" = "$win" ] || fail "Stay On Top made the window anew"
 if [ "$E2E_STACKING" = 1 ]; then

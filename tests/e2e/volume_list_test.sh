@@ -11,10 +11,10 @@ install_program "$WORK/bin"
 
 # volumes_value <key>: the key's value in section [Volumes] of the program's settings file.
 volumes_value() {
-  [ -f "$WORK/bin/settings.ini" ] || return 0
+  [ -f "$SETTINGS_INI" ] || return 0
   awk -F= -v key="$1" 'tolower($0) ~ /^\[volumes\]/ {s=1; next} /^\[/ {s=0}
     s && tolower($1) == tolower(key) {print substr($0, index($0, "=") + 1); exit}' \
-    "$WORK/bin/settings.ini" | tr -d '\r'
+    "$SETTINGS_INI" | tr -d '\r'
 }
 
 # volumes_value_is <key> <value>
@@ -39,7 +39,7 @@ gadget_lower_than() {
 # --list-volumes gives them (with no choice stored, the drives are the ones shown). The mount
 # to tick is the first one the rule hides that is alone at its mount point, answers a space
 # query and is written in the file as it is.
-"$WORK/bin/volumetta" --list-volumes >"$WORK/mounts.txt"
+env HOME="$WORK/home" XDG_CONFIG_HOME="$WORK/home/.config" "$WORK/bin/volumetta" --list-volumes >"$WORK/mounts.txt"
 mounts=$(cat "$WORK/mounts.txt")
 index=$(cut -f4 <<<"$mounts" | grep -cx shown)
 pick=""
@@ -97,7 +97,7 @@ poll 30 0.1 gadget_lower_than "$h" ||
   fail "the row of / stayed: the gadget is $(gadget_height)px high"
 
 # The command line reads the same choice.
-"$WORK/bin/volumetta" --list-volumes >"$WORK/chosen.txt"
+env HOME="$WORK/home" XDG_CONFIG_HOME="$WORK/home/.config" "$WORK/bin/volumetta" --list-volumes >"$WORK/chosen.txt"
 grep -qx $'/\t[^\t]*\t[^\t]*\thidden\tchosen by the user' "$WORK/chosen.txt" ||
   fail "--list-volumes: $(head -n 1 "$WORK/chosen.txt")"
 awk -F'\t' -v p="$pick" '$1 == p && $4 == "shown" && $5 == "chosen by the user" {found = 1}

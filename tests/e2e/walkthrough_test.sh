@@ -19,7 +19,7 @@ start_display
 start_tray_host
 install_program "$WORK/bin"
 mkdir -p "$WORK/home"
-settings_ini="$WORK/bin/settings.ini"
+settings_ini="$SETTINGS_INI"
 run_program() {
   start_program "$WORK/bin" env HOME="$WORK/home" XDG_CONFIG_HOME="$WORK/home/.config" \
     VOLUMETTA_SERVICE_HOST="$https_address" VOLUMETTA_SERVICE_HTTP_HOST="$http_address" \

@@ -6,7 +6,7 @@ artifacts=${2:-}
 
 start_display
 install_program "$WORK/bin"
-printf '[Settings]\r\nWarnPercentUsed=1\r\n' >"$WORK/bin/settings.ini"
+printf '[Settings]\r\nWarnPercentUsed=1\r\n' >"$SETTINGS_INI"
 start_program "$WORK/bin" env HOME="$WORK/home" XDG_CONFIG_HOME="$WORK/home/.config"
 win=$(gadget_window)
 # The bottom row is "/", which every machine fills past 1 per cent; its bar starts after the
@@ -18,7 +18,7 @@ wait_until 30 "the bar of / is $(pixel "$win" $((w / 5 + 10)) $((h - 25))), not 
 stop_all
 
 start_display
-printf '[Settings]\r\nWarnPercentUsed=0\r\n' >"$WORK/bin/settings.ini"
+printf '[Settings]\r\nWarnPercentUsed=0\r\n' >"$SETTINGS_INI"
 start_program "$WORK/bin" env HOME="$WORK/home" XDG_CONFIG_HOME="$WORK/home/.config"
 win=$(gadget_window)
 read -r _ _ w h < <(geometry "$win")

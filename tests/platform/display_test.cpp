@@ -47,8 +47,11 @@ struct GuardedDisplay {
                 return;
             server = fork();
             if (server == 0) {
+                // -noreset: the server would otherwise reset whenever its last client left,
+                // and turn away whoever came meanwhile.
                 execlp("Xvfb", "Xvfb", display.c_str(), "-auth", authority.c_str(), "-nolisten",
-                       "tcp", "-screen", "0", "320x240x24", static_cast<char*>(nullptr));
+                       "tcp", "-noreset", "-screen", "0", "320x240x24",
+                       static_cast<char*>(nullptr));
                 _exit(127);
             }
             const std::string socket = "/tmp/.X11-unix/X" + std::to_string(number);
@@ -91,7 +94,8 @@ TEST(DisplayFacts, TellsAnXDisplayThatLetsInFromOneThatRefusesOrIsNotThere) {
         Environment env({{"DISPLAY", display.name.c_str()}, {"XAUTHORITY", authority}});
         const auto facts = platform::displayFacts(1, plain);
         EXPECT_FALSE(facts.xReachable) << authority;
-        EXPECT_NE(facts.xRefusal.find("uthoriz"), std::string::npos) << authority << ": " << facts.xRefusal;
+        EXPECT_NE(facts.xRefusal.find("uthoriz"), std::string::npos)
+            << authority << ": " << facts.xRefusal;
         EXPECT_EQ(facts.xRefusal.find('\n'), std::string::npos) << facts.xRefusal;
     }
     for (const char* absent : {":4799", ":", ":x", "4711"}) {

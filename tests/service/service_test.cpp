@@ -6,12 +6,14 @@
 #include "platform/httpclient.h"
 #include "servicerunner.h"
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <csignal>
 #include <fstream>
 #include <gtest/gtest.h>
 #include <httplib.h>
+#include <optional>
 #include <sstream>
 #include <sys/stat.h>
 #include <thread>
@@ -105,7 +107,15 @@ TEST(Service, RefusesBadFormsWithAnErrorLineAndStoresNothing) {
               (Rows{{"0"}}));
 }
 
-TEST(Service, StoresFeedbackVerbatimAndRefusesBodiesOver64KiB) {
+// Percent-encoded, as the program sends it.
+std::string repeated(const std::string& piece, std::size_t times) {
+    std::string out;
+    for (std::size_t i = 0; i < times; ++i)
+        out += piece;
+    return out;
+}
+
+TEST(Service, StoresFeedbackVerbatimUpToTheLongestTheWindowSends) {
     LocalService service;
     const std::string prefix = "cmd=feedback&appname=A&version=2.0&feedback=";
     // Quotes and SQL reach the table as text; a missing email is NULL, an empty one empty.
@@ -114,19 +124,20 @@ TEST(Service, StoresFeedbackVerbatimAndRefusesBodiesOver64KiB) {
     ASSERT_TRUE(sql);
     EXPECT_EQ(sql->body, "OK\r\n");
 
+    // The window's longest message, 10000 UTF-16 units, after the longer mark and its CR:
+    // once of two-unit characters, once of three-byte ones.
+    const std::string mark = "I+dislike+it%21%0D";
+    for (const std::string& longest :
+         {mark + repeated("%F0%9F%98%80", 5000), mark + repeated("%E2%82%AC", 10000)}) {
+        auto res = post(service, "/php/feedback.php", prefix + longest);
+        ASSERT_TRUE(res);
+        EXPECT_EQ(res->body, "OK\r\n");
+        auto over = post(service, "/php/feedback.php", prefix + longest + "a");
+        ASSERT_TRUE(over);
+        EXPECT_EQ(over->body, "ERROR: the feedback field is longer than 10014 characters\r\n");
+    }
+
     const std::string fits = prefix + std::string(256 * 1024 - prefix.size(), 'a');
-    auto atLimit = post(service, "/php/feedback.php", fits);
-    ASSERT_TRUE(atLimit);
-    EXPECT_EQ(atLimit->body, "OK\r\n");
-
-    // The longest feedback a user can write: 10000 characters of four bytes each.
-    std::string longest = prefix;
-    for (int i = 0; i < 10000; ++i)
-        longest += "%F0%9F%98%80";
-    auto emoji = post(service, "/php/feedback.php", longest);
-    ASSERT_TRUE(emoji);
-    EXPECT_EQ(emoji->body, "OK\r\n");
-
     auto tooLarge = post(service, "/php/feedback.php", fits + "a");
     ASSERT_TRUE(tooLarge);
     EXPECT_EQ(tooLarge->status, 413);
@@ -151,17 +162,332 @@ TEST(Service, StoresFeedbackVerbatimAndRefusesBodiesOver64KiB) {
     else
         EXPECT_EQ(chunked.error(), httplib::Error::Write) << httplib::to_string(chunked.error());
 
-    EXPECT_EQ(query(service.database(), "SELECT feedback, email, length(feedback) FROM feedback"),
-              (Rows{{"x'); DROP TABLE feedback;--", "", "27"},
-                    {std::string(256 * 1024 - prefix.size(), 'a'), "<null>",
-                     std::to_string(256 * 1024 - prefix.size())},
-                    {[] {
-                         std::string text;
-                         for (int i = 0; i < 10000; ++i)
-                             text += "\xF0\x9F\x98\x80";
-                         return text;
-                     }(),
-                     "<null>", "10000"}}));
+    EXPECT_EQ(query(service.database(),
+                    "SELECT substr(feedback, 1, 14), email, length(feedback) FROM feedback"),
+              (Rows{{"x'); DROP TABL", "", "27"},
+                    {"I dislike it!\r", "<null>", "5014"},
+                    {"I dislike it!\r", "<null>", "10014"}}));
+}
+
+const char kCheckPath[] = "/php/check2.php";
+const char kFeedbackPath[] = "/php/feedback.php";
+
+// "cmd=" + `command` and `fields` (encoded), with `field` set to `value`.
+std::string formWith(const std::string& command, std::map<std::string, std::string> fields,
+                     const std::string& field, const std::string& value) {
+    fields[field] = value;
+    std::string body = "cmd=" + command;
+    for (const auto& [name, text] : fields)
+        body += "&" + name + "=" + text;
+    return body;
+}
+
+// A complete form of the program's fields, with `field` in place of its own.
+std::string checkWith(const std::string& field, const std::string& value) {
+    return formWith("check",
+                    {{"appname", "OMBRANE+-+Volumetta"},
+                     {"version", "2.0"},
+                     {"os", "Linux"},
+                     {"local", "de-DE"},
+                     {"guid", "abc"},
+                     {"howmany", "1"}},
+                    field, value);
+}
+
+std::string feedbackWith(const std::string& field, const std::string& value) {
+    return formWith("feedback",
+                    {{"appname", "OMBRANE+-+Volumetta"},
+                     {"version", "2.0"},
+                     {"feedback", "nice"},
+                     {"email", "me%40example.org"}},
+                    field, value);
+}
+
+int storedRecords(const LocalService& service) {
+    return std::stoi(query(service.database(), "SELECT (SELECT COUNT(*) FROM checks) + "
+                                               "(SELECT COUNT(*) FROM feedback)")[0][0]);
+}
+
+// Each field takes the longest value the program sends and refuses one character more,
+// storing nothing of that form.
+TEST(Service, RefusesEveryFieldLongerThanTheProgramSends) {
+    LocalService service;
+    struct Case {
+        std::string path;
+        std::string field;
+        std::string longest; // encoded
+        std::string oneMore; // encoded
+        std::size_t limit;
+    };
+    const std::string user = std::string(94, 'a');
+    const Case cases[] = {
+        {kCheckPath, "appname", std::string(100, 'a'), std::string(101, 'a'), 100},
+        {kCheckPath, "version", std::string(50, '9'), std::string(51, '9'), 50},
+        {kCheckPath, "os", repeated("%C3%A9", 256), repeated("%C3%A9", 257), 256},
+        {kCheckPath, "local", std::string(32, 'x'), std::string(33, 'x'), 32},
+        {kCheckPath, "guid", std::string(64, 'f'), std::string(65, 'f'), 64},
+        {kCheckPath, "howmany", std::string(19, '0') + "7", std::string(20, '0') + "7", 20},
+        {kFeedbackPath, "appname", std::string(100, 'a'), std::string(101, 'a'), 100},
+        {kFeedbackPath, "version", std::string(50, '9'), std::string(51, '9'), 50},
+        {kFeedbackPath, "email", user + "%40ex.co", user + "a%40ex.co", 100},
+    };
+    int stored = 0;
+    for (const Case& c : cases) {
+        const auto form = c.path == kCheckPath ? checkWith : feedbackWith;
+        auto longest = post(service, c.path, form(c.field, c.longest));
+        ASSERT_TRUE(longest);
+        EXPECT_FALSE(longest->body.starts_with("ERROR")) << c.field << ": " << longest->body;
+        ++stored;
+        auto over = post(service, c.path, form(c.field, c.oneMore));
+        ASSERT_TRUE(over);
+        EXPECT_EQ(over->body, "ERROR: the " + c.field + " field is longer than " +
+                                  std::to_string(c.limit) + " characters\r\n")
+            << c.path;
+        EXPECT_EQ(storedRecords(service), stored) << c.path << " " << c.field;
+    }
+}
+
+// ESC and BEL would reach the terminal of whoever reads the records; tab, CR and LF are what a
+// message holds.
+TEST(Service, RefusesControlCharactersButTabAndLineBreaksInEveryField) {
+    // The application alone: 45 forms at once are more than the front lets one address send.
+    LocalService service("", servicerunner::Front::None);
+    for (const char* control : {"%1B", "%07", "%01", "%1F"}) {
+        for (const char* field : {"appname", "version", "os", "local", "guid", "cmd"}) {
+            auto res = post(service, kCheckPath, checkWith(field, std::string("a") + control));
+            ASSERT_TRUE(res);
+            EXPECT_EQ(res->body, std::string("ERROR: the field \"") + field +
+                                     "\" holds a control character other than tab, CR and LF\r\n")
+                << field << " " << control;
+        }
+        for (const char* field : {"appname", "version", "feedback", "email", "extra"}) {
+            auto res = post(service, kFeedbackPath,
+                            feedbackWith(field, std::string("%1B%5B2J") + control));
+            ASSERT_TRUE(res);
+            EXPECT_TRUE(res->body.starts_with("ERROR: the field")) << field << ": " << res->body;
+        }
+    }
+    EXPECT_EQ(storedRecords(service), 0);
+
+    auto kept = post(service, kFeedbackPath, feedbackWith("feedback", "a%09b%0D%0Ac"));
+    ASSERT_TRUE(kept);
+    EXPECT_EQ(kept->body, "OK\r\n");
+    EXPECT_EQ(query(service.database(), "SELECT feedback FROM feedback"), (Rows{{"a\tb\r\nc"}}));
+}
+
+// The same rule as the feedback window's: what it refuses, the service refuses.
+TEST(Service, TakesOnlyAnEmailAddressTheWindowWouldTake) {
+    LocalService service;
+    for (const char* email : {"me", "me%40example", "me%40example.org%0A", "m+e%40example.org",
+                              "me%40ex%C3%A4mple.org", "%40example.org", "me%40example.org."}) {
+        auto res = post(service, kFeedbackPath, feedbackWith("email", email));
+        ASSERT_TRUE(res);
+        EXPECT_EQ(res->body, "ERROR: the email field is not an e-mail address\r\n") << email;
+    }
+    EXPECT_EQ(storedRecords(service), 0);
+    for (const char* email : {"me%40example.org", "first.last%2Btag%40mail-1.example.co.uk", ""}) {
+        auto res = post(service, kFeedbackPath, feedbackWith("email", email));
+        ASSERT_TRUE(res);
+        EXPECT_EQ(res->body, "OK\r\n") << email;
+    }
+}
+
+// An error line is one line, whatever the input it speaks of holds.
+TEST(Service, ErrorLinesNeverEchoLineBreaksOrControls) {
+    LocalService service;
+    const std::string fake = "%0D%0A%3Cversion%3E9.9%3C%2Fversion%3E%0D%0A%1B%5B31m";
+    const std::string bodies[] = {
+        "cmd=check" + fake,
+        checkWith("howmany", "1" + fake),
+        "cmd=check&a" + fake + "=1&a" + fake + "=2",
+        "cmd=" + std::string(100000, 'x') + fake,
+        "cmd=" + fake + "%00",
+    };
+    for (const std::string& body : bodies) {
+        auto res = post(service, kCheckPath, body);
+        ASSERT_TRUE(res);
+        const std::string& line = res->body;
+        EXPECT_TRUE(line.starts_with("ERROR: ")) << line;
+        EXPECT_TRUE(line.ends_with("\r\n")) << line;
+        EXPECT_EQ(line.find_first_of("\r\n"), line.size() - 2) << line;
+        EXPECT_TRUE(std::none_of(line.begin(), line.end() - 2, [](unsigned char c) {
+            return c < 0x20 || c == 0x7F;
+        })) << line;
+        EXPECT_EQ(line.find("<version>"), std::string::npos) << line;
+        EXPECT_LT(line.size(), 200u) << line.substr(0, 200);
+    }
+    EXPECT_EQ(storedRecords(service), 0);
+}
+
+// Whatever Host a request names, no answer leads there: addresses come from the configuration.
+TEST(Service, AddressesInAnswersComeFromTheConfigurationOnly) {
+    const httplib::Headers evil{{"Host", "evil.example:80"}};
+    const auto noEvil = [](const httplib::Result& res, const std::string& what) {
+        ASSERT_TRUE(res) << what;
+        EXPECT_EQ(res->body.find("evil"), std::string::npos) << what << ": " << res->body;
+        for (const auto& [name, value] : res->headers)
+            EXPECT_EQ(value.find("evil"), std::string::npos) << what << ": " << name;
+    };
+    const auto leadsTo = [&](const httplib::Result& res, const std::string& url,
+                             const std::string& what) {
+        noEvil(res, what);
+        const std::string body = res ? res->body : "";
+        EXPECT_NE(body.find("<url>" + url + "/download/volumetta/</url>"), std::string::npos)
+            << what << ": " << body;
+    };
+    const std::string check = checkWith("version", "2.0");
+    {
+        // As deployed: the front server refuses a host name not its own, and a check it
+        // passes on leads to the front's address in the client's scheme.
+        LocalService service;
+        httplib::Client plain("127.0.0.1", service.httpPort());
+        httplib::SSLClient tls("127.0.0.1", service.httpsPort());
+        tls.set_ca_cert_path(service.caFile().c_str());
+        tls.enable_server_certificate_verification(true);
+        const auto refusedFor = [&](const httplib::Result& refused, const std::string& what) {
+            noEvil(refused, what);
+            EXPECT_EQ(refused ? refused->status : 0, 421) << what;
+        };
+        refusedFor(plain.Post(kCheckPath, evil, check, kForm), "another host over http");
+        refusedFor(tls.Post(kCheckPath, evil, check, kForm), "another host over https");
+        leadsTo(plain.Post(kCheckPath, check, kForm), "http://" + service.httpAddress(),
+                "check over http");
+        leadsTo(tls.Post(kCheckPath, check, kForm), "https://" + service.httpsAddress(),
+                "check over https");
+    }
+    {
+        // The application alone, without public addresses: its own listen address.
+        LocalService service("", servicerunner::Front::None);
+        httplib::Client plain("127.0.0.1", service.httpPort());
+        leadsTo(plain.Post(kCheckPath, evil, check, kForm), "http://" + service.httpAddress(),
+                "check over http");
+        noEvil(plain.Post(kCheckPath, evil, "cmd=bad", kForm), "a refused form");
+        noEvil(plain.Get("/download/volumetta/", evil), "a page");
+        noEvil(plain.Get("/nothing/here", evil), "a missing page");
+    }
+    {
+        // The application alone as the front server reaches it, which tells the scheme the
+        // client used.
+        LocalService service("public_https_base = https://www.ombrane.example\n"
+                             "public_http_base = http://www.ombrane.example:8080/\n"
+                             "trust_front_server = yes\n",
+                             servicerunner::Front::None);
+        httplib::Client plain("127.0.0.1", service.httpPort());
+        leadsTo(plain.Post(kCheckPath,
+                           {{"Host", "evil.example:80"}, {"X-Forwarded-Proto", "https"}}, check,
+                           kForm),
+                "https://www.ombrane.example", "check forwarded from https");
+        leadsTo(plain.Post(kCheckPath, evil, check, kForm), "http://www.ombrane.example:8080",
+                "check forwarded from http");
+    }
+}
+
+// A form posted over a connection from `source` (any 127.x.y.z reaches loopback); the whole
+// answer as it came, head and body.
+std::string postFrom(const char* source, int port, const std::string& path,
+                     const std::string& body) {
+    const int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    sockaddr_in from{};
+    from.sin_family = AF_INET;
+    ::inet_pton(AF_INET, source, &from.sin_addr);
+    sockaddr_in to{};
+    to.sin_family = AF_INET;
+    to.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    to.sin_port = htons(static_cast<std::uint16_t>(port));
+    if (fd < 0 || ::bind(fd, reinterpret_cast<sockaddr*>(&from), sizeof from) != 0 ||
+        ::connect(fd, reinterpret_cast<sockaddr*>(&to), sizeof to) != 0) {
+        if (fd >= 0)
+            ::close(fd);
+        throw std::runtime_error(std::string("cannot connect from ") + source);
+    }
+    const std::string request = "POST " + path + " HTTP/1.1\r\nHost: 127.0.0.1\r\n" +
+                                "Content-Type: " + kForm +
+                                "\r\nContent-Length: " + std::to_string(body.size()) +
+                                "\r\nConnection: close\r\n\r\n" + body;
+    ::send(fd, request.data(), request.size(), MSG_NOSIGNAL);
+    std::string answer;
+    char buffer[4096];
+    for (ssize_t n; (n = ::recv(fd, buffer, sizeof buffer, 0)) > 0;)
+        answer.append(buffer, static_cast<std::size_t>(n));
+    ::close(fd);
+    return answer;
+}
+
+TEST(Service, LimitsFeedbacksPerClientAddress) {
+    LocalService service("feedback_per_hour = 2\n");
+    const int port = service.httpPort();
+    const std::string feedback = feedbackWith("feedback", "again");
+    for (int i = 0; i < 2; ++i)
+        EXPECT_TRUE(
+            postFrom("127.0.0.1", port, kFeedbackPath, feedback).ends_with("\r\n\r\nOK\r\n"));
+    for (int i = 0; i < 3; ++i) {
+        const std::string refused = postFrom("127.0.0.1", port, kFeedbackPath, feedback);
+        EXPECT_TRUE(refused.starts_with("HTTP/1.1 429")) << refused;
+        EXPECT_TRUE(refused.ends_with("\r\n\r\nERROR: too many feedbacks from this address; "
+                                      "please try again in an hour\r\n"))
+            << refused;
+    }
+    // A header naming another client changes nothing: the front server sets it.
+    httplib::Client client("127.0.0.1", port);
+    auto viaHeader = client.Post(kFeedbackPath, {{"X-Real-IP", "203.0.113.9"}}, feedback, kForm);
+    ASSERT_TRUE(viaHeader);
+    EXPECT_EQ(viaHeader->status, 429);
+    // Another client, and checks from the same one, are served as ever.
+    EXPECT_TRUE(postFrom("127.0.0.2", port, kFeedbackPath, feedback).ends_with("\r\n\r\nOK\r\n"));
+    EXPECT_NE(postFrom("127.0.0.1", port, kCheckPath, checkWith("version", "2.0"))
+                  .find("<version>2.1</version>"),
+              std::string::npos);
+    EXPECT_EQ(query(service.database(), "SELECT COUNT(*) FROM feedback"), (Rows{{"3"}}));
+
+    // The application alone as the front server reaches it: the client is the one it names.
+    LocalService fronted("feedback_per_hour = 1\npublic_http_base = http://127.0.0.1\n"
+                         "trust_front_server = yes\n",
+                         servicerunner::Front::None);
+    httplib::Client front("127.0.0.1", fronted.httpPort());
+    for (const auto& [address, status] : {std::pair{"203.0.113.5", 200},
+                                          {"203.0.113.5", 429},
+                                          {"203.0.113.6", 200},
+                                          {"2001:db8::1", 200},
+                                          {"2001:db8::2", 429}}) {
+        auto res = front.Post(kFeedbackPath, {{"X-Real-IP", address}}, feedback, kForm);
+        ASSERT_TRUE(res) << address;
+        EXPECT_EQ(res->status, status) << address << ": " << res->body;
+    }
+}
+
+// A small limit fills quickly: feedback is then refused and checks answered without a record.
+TEST(Service, StopsStoringAtTheDatabaseLimit) {
+    LocalService service("database_limit = 64K\nfeedback_per_hour = 0\n");
+    const std::string feedback = feedbackWith("feedback", std::string(9000, 'x'));
+    int accepted = 0;
+    std::optional<httplib::Response> refused;
+    for (int i = 0; i < 20 && !refused; ++i) {
+        auto res = post(service, kFeedbackPath, feedback);
+        ASSERT_TRUE(res);
+        if (res->body == "OK\r\n")
+            ++accepted;
+        else
+            refused = *res;
+    }
+    ASSERT_TRUE(refused) << "64 KiB held " << accepted << " feedbacks of 9000 bytes";
+    EXPECT_GT(accepted, 0);
+    EXPECT_EQ(refused->status, 507);
+    EXPECT_EQ(refused->body,
+              "ERROR: the service takes no more feedback for now; please try again later\r\n");
+
+    EXPECT_EQ(storedRecords(service), accepted);
+    auto again = post(service, kFeedbackPath, feedback);
+    ASSERT_TRUE(again);
+    EXPECT_EQ(again->status, 507);
+    auto check = post(service, kCheckPath, checkWith("version", "2.0"));
+    ASSERT_TRUE(check);
+    EXPECT_EQ(check->status, 200);
+    EXPECT_TRUE(check->body.starts_with("<version>2.1</version>\r\n<url>")) << check->body;
+    EXPECT_EQ(query(service.database(), "SELECT COUNT(*) FROM feedback"),
+              (Rows{{std::to_string(accepted)}}));
+    const Rows size = query(service.database(), "SELECT page_count * page_size FROM "
+                                                "pragma_page_count(), pragma_page_size()");
+    EXPECT_LE(std::stoll(size[0][0]), 64 * 1024);
 }
 
 TEST(Service, ServesTheWebSitesPages) {
@@ -247,7 +573,7 @@ TEST(Service, StopsWithAClearMessageOnABadConfiguration) {
          "https_listen needs \"certificate\""},
         {"http_listen = 127.0.0.1:0\npublished_version = 2\ndownload_url = /\ndatabase = db\n"
          "trust_front_server = yes\n",
-         "public_https_base and public_http_base are required"},
+         "public_https_base or public_http_base is required"},
         {"http_listen = 127.0.0.1:0\npublished_version = 2\ndownload_url = /\n"
          "database = no/such/folder/db\n",
          "cannot open the database"},
@@ -256,30 +582,6 @@ TEST(Service, StopsWithAClearMessageOnABadConfiguration) {
         const servicerunner::Outcome o = servicerunner::runExpectingFailure(c.config);
         EXPECT_EQ(o.exitCode, 1) << o.output;
         EXPECT_NE(o.output.find(c.message), std::string::npos) << o.output;
-    }
-}
-
-// The application alone, reached as nginx reaches it: the download address is the public one
-// of the scheme the front server names, whatever Host the client wrote.
-TEST(Service, BehindTheFrontTheDownloadAddressIsThePublicOne) {
-    LocalService app("public_https_base = https://www.ombrane.example\n"
-                     "public_http_base = http://www.ombrane.example:8080\n"
-                     "trust_front_server = yes\n",
-                     servicerunner::Front::None);
-    httplib::Client client("127.0.0.1", app.httpPort());
-    const std::string check = "cmd=check&appname=A&version=2.0&os=Linux&local=xx&guid=&howmany=1";
-    const std::pair<const char*, const char*> cases[] = {
-        {"https", "https://www.ombrane.example/download/volumetta/"},
-        {"http", "http://www.ombrane.example:8080/download/volumetta/"},
-        {"gopher", "http://www.ombrane.example:8080/download/volumetta/"},
-    };
-    for (const auto& [scheme, url] : cases) {
-        auto res =
-            client.Post("/php/check2.php",
-                        {{"Host", "evil.example:80"}, {"X-Forwarded-Proto", scheme}}, check, kForm);
-        ASSERT_TRUE(res) << scheme;
-        EXPECT_NE(res->body.find(std::string("<url>") + url + "</url>"), std::string::npos)
-            << scheme << ": " << res->body;
     }
 }
 

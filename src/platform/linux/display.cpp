@@ -84,21 +84,15 @@ DisplayFacts displayFacts(int argc, char** argv) {
         return facts;
     // Opened as the toolkit will open it, authority included: a display that is there but
     // turns the program away (no or the wrong cookie, as under sudo) is told apart from one
-    // that is not there at all. The server's reason can be lost when it closes the
-    // connection while the request is still being written, so a local display is asked
-    // again a few times before it counts as not there.
-    const bool local = facts.xDisplay.starts_with(':') || facts.xDisplay.starts_with("unix:");
-    for (int attempt = 0; attempt < (local ? 3 : 1); ++attempt) {
-        StandardErrorCapture errors;
-        xcb_connection_t* connection = xcb_connect(facts.xDisplay.c_str(), nullptr);
-        const bool failed = xcb_connection_has_error(connection) != 0;
-        xcb_disconnect(connection);
-        const std::string said = errors.take();
-        facts.xReachable = !failed;
-        facts.xRefusal = failed ? said : std::string();
-        if (!failed || !said.empty())
-            break;
-    }
+    // that is not there at all.
+    StandardErrorCapture errors;
+    xcb_connection_t* connection = xcb_connect(facts.xDisplay.c_str(), nullptr);
+    const bool failed = xcb_connection_has_error(connection) != 0;
+    xcb_disconnect(connection);
+    const std::string said = errors.take();
+    facts.xReachable = !failed;
+    if (failed)
+        facts.xRefusal = said;
     return facts;
 }
 

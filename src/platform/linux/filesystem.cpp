@@ -55,6 +55,14 @@ public:
         return true;
     }
 
+    bool ownedByUserAlone(const std::string& folder) const override {
+        struct stat facts {};
+        if (::stat(folder.empty() ? "/" : folder.c_str(), &facts) != 0 || !S_ISDIR(facts.st_mode))
+            return false;
+        const uid_t user = ::geteuid();
+        return user != 0 && facts.st_uid == user && (facts.st_mode & (S_IWGRP | S_IWOTH)) == 0;
+    }
+
     bool createFolder(const std::string& path) const override {
         return ::mkdir(path.c_str(), 0755) == 0;
     }

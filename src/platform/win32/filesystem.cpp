@@ -39,6 +39,8 @@ public:
             return {};
         return wide::toUtf8(folder);
     }
+    bool ownedByUserAlone(const std::string&) const override { return true; }
+
     bool probeCreate(const std::string& path) const override {
         // Delete-on-close: the system removes the file with the handle, even if we crash.
         const HANDLE h =
