@@ -176,6 +176,8 @@ Config parseConfig(std::string_view text, const std::string& folder) {
     }
     if (c.certificate.empty() != c.privateKey.empty())
         throw ConfigError("\"certificate\" and \"private_key\" are given together or not at all");
+    if (c.https && c.certificate.empty())
+        throw ConfigError("https_listen needs \"certificate\" and \"private_key\"");
     return c;
 }
 

@@ -21,7 +21,9 @@ struct ListenAddress {
 struct Config {
     std::optional<ListenAddress> https;
     std::optional<ListenAddress> http;
-    // Both empty: a self-signed pair beside the configuration file, made on first run.
+    // The certificate (with its chain) and key of the HTTPS listener, both PEM files;
+    // required with it. Where the front server takes TLS, the application has no HTTPS
+    // listener of its own.
     std::string certificate;
     std::string privateKey;
     std::string publishedVersion;

@@ -1,5 +1,6 @@
-// volumetta-service: the maker's web service for Volumetta, run on loopback by the tests and
-// the demo run. Usage: volumetta-service --config FILE
+// volumetta-service: the maker's web service for Volumetta, behind nginx on the maker's host
+// (service/deploy/) and on loopback in the tests and the demo run (scripts/service).
+// Usage: volumetta-service --config FILE
 //
 // Once it listens it prints "https HOST:PORT" and/or "http HOST:PORT", then "ready", so
 // that whoever started it with port 0 learns the ports. SIGINT or SIGTERM stops it.

@@ -1,6 +1,5 @@
 #include "server.h"
 
-#include "certificate.h"
 #include "feedback/email.h"
 #include "forms.h"
 #include "pages.h"
@@ -56,11 +55,6 @@ std::string tagged(const std::string& tag, const std::string& value) {
     return "<" + tag + ">" + value + "</" + tag + ">\r\n";
 }
 
-bool fileExists(const std::string& path) {
-    struct stat st {};
-    return ::stat(path.c_str(), &st) == 0;
-}
-
 std::string hostForUrl(const ListenAddress& a) {
     const std::string host = a.host.find(':') != std::string::npos ? "[" + a.host + "]" : a.host;
     return host + ":" + std::to_string(a.port);
@@ -114,21 +108,6 @@ Server::Server(Config config)
     : config_(std::move(config)), store_(config_.database, config_.databaseLimitBytes),
       feedbackLimit_(config_.feedbackPerHour, std::chrono::hours(1)) {
     if (config_.https) {
-        if (config_.certificate.empty()) {
-            config_.certificate = config_.database + ".crt.pem";
-            config_.privateKey = config_.database + ".key.pem";
-            const bool haveCert = fileExists(config_.certificate);
-            if (haveCert != fileExists(config_.privateKey))
-                throw std::runtime_error("only one of " + config_.certificate + " and " +
-                                         config_.privateKey +
-                                         " is there; remove it to make a "
-                                         "new pair");
-            if (!haveCert) {
-                makeSelfSignedCertificate(config_.certificate, config_.privateKey,
-                                          config_.https->host);
-                std::cout << "made a self-signed certificate: " << config_.certificate << std::endl;
-            }
-        }
         const std::string cert = config_.certificate;
         const std::string key = config_.privateKey;
         https_ = std::make_unique<httplib::SSLServer>([cert, key](SSL_CTX& ctx) {

@@ -44,7 +44,7 @@ FeedbackRecord feedbackRecord(const FormFields& fields);
 // The maker's web service: both listeners, the database, the pages.
 class Server {
 public:
-    // Opens the database, makes the self-signed certificate on first run and binds the
+    // Opens the database, loads the certificate when listening for HTTPS and binds the
     // listen addresses. Throws std::runtime_error with a message on any failure.
     explicit Server(Config config);
     ~Server();

@@ -1,7 +1,8 @@
 #pragma once
 
-// The maker's web service started for real on free loopback ports, with a configuration and a
-// database of its own in a temporary folder, and read back from its SQLite file.
+// The maker's web service started for real on free loopback ports as scripts/service runs it
+// (nginx in front of the application), with a folder of its own, and read back from its
+// SQLite file.
 
 #include "tempdir.h"
 
@@ -14,6 +15,7 @@
 #include <sqlite3.h>
 #include <stdexcept>
 #include <string>
+#include <sys/prctl.h>
 #include <sys/wait.h>
 #include <unistd.h>
 #include <vector>
@@ -23,45 +25,54 @@ namespace servicerunner {
 // The folder a service runs in, as any test's temporary folder.
 using fixtures::TempDir;
 
-#ifdef VOLUMETTA_SERVICE_EXE
+#if defined(VOLUMETTA_SERVICE_EXE) && defined(VOLUMETTA_SERVICE_SCRIPT)
 struct Outcome {
     int exitCode = -1;
     std::string output; // standard output and error together
 };
 
-// Starts the service on `configText` (written to `folder`/service.conf) and returns its pid
-// with the read end of its output; `output` gets what it printed up to "ready" or its exit.
-inline pid_t spawn(const std::string& folder, const std::string& configText, int& readFd) {
-    const std::string configFile = folder + "/service.conf";
-    if (FILE* f = std::fopen(configFile.c_str(), "w")) {
-        std::fputs(configText.c_str(), f);
-        std::fclose(f);
-    } else {
-        throw std::runtime_error("cannot write " + configFile);
-    }
+// Starts `program` with `arguments`, its standard output and error on a pipe whose read end
+// it returns in `readFd`. It gets SIGTERM when the test process ends, however that happens.
+inline pid_t spawn(const std::vector<std::string>& command, int& readFd) {
     int fds[2];
     if (::pipe2(fds, O_CLOEXEC) != 0)
         throw std::runtime_error("cannot make a pipe");
+    std::vector<char*> argv;
+    for (const std::string& a : command)
+        argv.push_back(const_cast<char*>(a.c_str()));
+    argv.push_back(nullptr);
+    const pid_t parent = ::getpid();
     const pid_t pid = ::fork();
     if (pid == 0) {
+        ::prctl(PR_SET_PDEATHSIG, SIGTERM);
+        if (::getppid() != parent)
+            ::_exit(127);
         ::dup2(fds[1], STDOUT_FILENO);
         ::dup2(fds[1], STDERR_FILENO);
-        ::execl(VOLUMETTA_SERVICE_EXE, VOLUMETTA_SERVICE_EXE, "--config", configFile.c_str(),
-                static_cast<char*>(nullptr));
+        ::execv(argv[0], argv.data());
         ::_exit(127);
     }
     ::close(fds[1]);
     if (pid < 0) {
         ::close(fds[0]);
-        throw std::runtime_error("cannot start the service");
+        throw std::runtime_error("cannot start " + command.front());
     }
     readFd = fds[0];
     return pid;
 }
 
-// Reads until a line "ready" or the end of the output; false on the end or after 20 s.
+// Writes `text` to `file`.
+inline void writeFile(const std::string& file, const std::string& text) {
+    FILE* f = std::fopen(file.c_str(), "w");
+    if (!f)
+        throw std::runtime_error("cannot write " + file);
+    std::fputs(text.c_str(), f);
+    std::fclose(f);
+}
+
+// Reads until a line "ready" or the end of the output; false on the end or after 30 s.
 inline bool readUntilReady(int fd, std::string& output) {
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
     while (output.find("ready\n") == std::string::npos) {
         const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
             deadline - std::chrono::steady_clock::now());
@@ -84,16 +95,22 @@ inline int portOf(const std::string& output, const std::string& scheme) {
     return at == std::string::npos ? 0 : std::atoi(output.c_str() + at + prefix.size());
 }
 
-// A running service; stopped with SIGTERM when it goes out of scope.
+// What a LocalService runs: the service as it is deployed, nginx in front of the
+// application, or the application alone in plain HTTP (for its own tests, which then play
+// the front server themselves).
+enum class Front { Nginx, None };
+
+// The service started by scripts/service; stopped with SIGTERM when it goes out of scope.
 struct LocalService {
-    // `settings` is added to a configuration that listens on both schemes on free loopback
-    // ports and publishes version 2.1; it runs in a temporary folder of its own.
-    explicit LocalService(const std::string& settings = "")
-        : owned_(std::make_unique<TempDir>()), folder_(owned_->path()) {
+    // `settings` are lines of the application's configuration added to the defaults of
+    // scripts/service (version 2.1 published); it runs in a temporary folder of its own.
+    explicit LocalService(const std::string& settings = "", Front front = Front::Nginx)
+        : owned_(std::make_unique<TempDir>()), folder_(owned_->path()), front_(front) {
         start(settings);
     }
     // The same in `folder`, which outlives it (to start the service again on the same files).
-    LocalService(const TempDir& folder, const std::string& settings) : folder_(folder.path()) {
+    LocalService(const TempDir& folder, const std::string& settings, Front front = Front::Nginx)
+        : folder_(folder.path()), front_(front) {
         start(settings);
     }
     ~LocalService() { stop(); }
@@ -102,17 +119,24 @@ struct LocalService {
 
     // A key of `settings` takes the place of the default of the same key.
     void start(const std::string& settings) {
-        std::string config;
-        for (const char* line : {"https_listen = 127.0.0.1:0", "http_listen = 127.0.0.1:0",
-                                 "published_version = 2.1", "download_url = /download/volumetta/",
-                                 "released = 2024-06-01", "database = service.sqlite"}) {
-            const std::string key = std::string(line).substr(0, std::string(line).find(' '));
-            if (("\n" + settings).find("\n" + key + " ") == std::string::npos)
-                config += std::string(line) + "\n";
-        }
+        const std::string settingsFile = folder_ + "/settings.conf";
+        writeFile(settingsFile, settings);
         output_.clear();
         int fd = -1;
-        pid_ = spawn(folder_, config + settings, fd);
+        std::vector<std::string> command{VOLUMETTA_SERVICE_SCRIPT,
+                                         "--http-port",
+                                         "0",
+                                         "--https-port",
+                                         "0",
+                                         "--data",
+                                         folder_ + "/service",
+                                         "--app",
+                                         VOLUMETTA_SERVICE_EXE,
+                                         "--settings",
+                                         settingsFile};
+        if (front_ == Front::None)
+            command.insert(command.begin() + 1, "--application-only");
+        pid_ = spawn(command, fd);
         const bool ready = readUntilReady(fd, output_);
         ::close(fd);
         if (!ready) {
@@ -123,13 +147,19 @@ struct LocalService {
         httpPort_ = portOf(output_, "http");
     }
 
-    // Addresses as the program takes them: host and port, no scheme.
+    // Addresses as the program takes them: host and port, no scheme. Without the front,
+    // only the plain-HTTP one and the database are there.
     std::string httpsAddress() const { return "127.0.0.1:" + std::to_string(httpsPort_); }
     std::string httpAddress() const { return "127.0.0.1:" + std::to_string(httpPort_); }
     int httpsPort() const { return httpsPort_; }
     int httpPort() const { return httpPort_; }
-    std::string caFile() const { return folder_ + "/service.sqlite.crt.pem"; }
-    std::string database() const { return folder_ + "/service.sqlite"; }
+    // The run's certificate authority: the one file a client trusts.
+    std::string caFile() const { return folder_ + "/service/tls/authority.crt.pem"; }
+    // The certificate it signed for 127.0.0.1 (with the chain) and its key, for a stand-in
+    // server that the same clients trust.
+    std::string certificateFile() const { return folder_ + "/service/tls/server.crt.pem"; }
+    std::string keyFile() const { return folder_ + "/service/tls/server.key.pem"; }
+    std::string database() const { return folder_ + "/service/volumetta-service.sqlite"; }
 
     void stop() {
         if (pid_ <= 0)
@@ -143,17 +173,21 @@ struct LocalService {
 private:
     std::unique_ptr<TempDir> owned_;
     std::string folder_;
+    Front front_ = Front::Nginx;
     pid_t pid_ = -1;
     std::string output_;
     int httpsPort_ = 0;
     int httpPort_ = 0;
 };
 
-// Runs the service on a configuration that must make it fail, and returns how it ended.
+// Runs the application alone (as its own tests of its configuration do) on a configuration
+// that must make it fail, and returns how it ended.
 inline Outcome runExpectingFailure(const std::string& configText) {
     TempDir dir;
+    const std::string configFile = dir.path() + "/service.conf";
+    writeFile(configFile, configText);
     int fd = -1;
-    const pid_t pid = spawn(dir.path(), configText, fd);
+    const pid_t pid = spawn({VOLUMETTA_SERVICE_EXE, "--config", configFile}, fd);
     Outcome outcome;
     const bool ready = readUntilReady(fd, outcome.output);
     ::close(fd);
@@ -165,7 +199,7 @@ inline Outcome runExpectingFailure(const std::string& configText) {
     return outcome;
 }
 
-#endif // VOLUMETTA_SERVICE_EXE
+#endif // VOLUMETTA_SERVICE_EXE && VOLUMETTA_SERVICE_SCRIPT
 
 // Every row of `sql` on the database file, NULL as "<null>".
 inline std::vector<std::vector<std::string>> query(const std::string& database,

@@ -435,27 +435,22 @@ pixel() {
   convert "$WORK/pixel.png" -format "%[fx:int(255*p{$2,$3}.r)],%[fx:int(255*p{$2,$3}.g)],%[fx:int(255*p{$2,$3}.b)]" info:
 }
 
-# start_service <service executable>: the maker's service on loopback ports of its own
-# choosing, publishing 2.1, as scripts/run starts it. Sets service_dir, https_address,
-# http_address and database.
+# start_service <service executable>: the maker's service as scripts/service deploys it (nginx
+# in front of that application) on loopback ports of its own choosing, publishing 2.1, as
+# scripts/run starts it. Sets service_dir, https_address, http_address, ca_file (the run's
+# certificate authority, the one the program is to trust) and database.
 start_service() {
   service_dir="$WORK/service"
-  mkdir -p "$service_dir"
-  cat >"$service_dir/volumetta-service.conf" <<'CONF'
-https_listen = 127.0.0.1:0
-http_listen = 127.0.0.1:0
-published_version = 2.1
-download_url = /download/volumetta/
-released = 2024-06-01
-database = volumetta-service.sqlite
-CONF
-  "$1" --config "$service_dir/volumetta-service.conf" >"$service_dir/service.log" 2>&1 &
+  "$(dirname "${BASH_SOURCE[0]}")/../../scripts/service" --http-port 0 --https-port 0 \
+    --data "$service_dir" --app "$1" >"$WORK/service.log" 2>&1 &
   E2E_PIDS+=($!)
-  poll 100 0.1 grep -q '^ready$' "$service_dir/service.log" || true
-  https_address=$(sed -n 's/^https //p' "$service_dir/service.log")
-  http_address=$(sed -n 's/^http //p' "$service_dir/service.log")
+  poll 300 0.1 grep -q '^ready$' "$WORK/service.log" || true
+  https_address=$(sed -n 's/^https //p' "$WORK/service.log")
+  http_address=$(sed -n 's/^http //p' "$WORK/service.log")
   [ -n "$https_address" ] && [ -n "$http_address" ] ||
-    { cat "$service_dir/service.log" >&2; fail "the service did not start"; }
+    { cat "$WORK/service.log" >&2; fail "the service did not start"; }
+  # shellcheck disable=SC2034 # read by the scenarios that talk to the service
+  ca_file="$service_dir/tls/authority.crt.pem"
   # shellcheck disable=SC2034 # read by the scenarios that look into the service's records
   database="$service_dir/volumetta-service.sqlite"
 }

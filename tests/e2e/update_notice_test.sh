@@ -17,7 +17,7 @@ mkdir -p "$WORK/home"
 started=$(date +%s%N)
 start_program "$WORK/bin" env HOME="$WORK/home" XDG_CONFIG_HOME="$WORK/home/.config" \
   VOLUMETTA_SERVICE_HOST="$https_address" VOLUMETTA_SERVICE_HTTP_HOST="$http_address" \
-  VOLUMETTA_CA_FILE="$service_dir/volumetta-service.sqlite.crt.pem"
+  VOLUMETTA_CA_FILE="$ca_file"
 program=${E2E_PIDS[-1]}
 gadget=$(gadget_window)
 echo "gadget after $((($(date +%s%N) - started) / 1000000)) ms"
@@ -61,7 +61,7 @@ screen_shot "$shot"
 echo "Screenshot: $shot"
 
 # What the service was told, and what the program keeps of it.
-sent=$(sqlite3 "$service_dir/volumetta-service.sqlite" "SELECT version, howmany FROM checks")
+sent=$(sqlite3 "$database" "SELECT version, howmany FROM checks")
 [ "$sent" = "2.0|1" ] || fail "the service recorded '$sent'"
 state="$WORK/home/.config/OMBRANE/Volumetta/state.ini"
 [ "$(ini_value "$state" CurrentVersion)" = "2.1" ] || fail "CurrentVersion in $state"

@@ -189,10 +189,8 @@ TEST(PostForm, AnAnswerLaterThanTheResponseTimeOutIsAFailure) {
 TEST(PostForm, ALateHttpsAnswerIsAFailure) {
     using namespace std::chrono_literals;
     LocalService certificates;
-    std::string key = certificates.caFile();
-    key.replace(key.find(".crt.pem"), 8, ".key.pem");
     const auto http = platform::createHttpClient(certificates.caFile());
-    TlsResponder late(certificates.caFile(), key, "OK", 1800ms);
+    TlsResponder late(certificates.certificateFile(), certificates.keyFile(), "OK", 1800ms);
     const auto [elapsed, message] = timeToFailure([&] {
         postForm("https://" + late.address() + "/php/check2.php", {"cmd=check"}, 1000, *http);
     });

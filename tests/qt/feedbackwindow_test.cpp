@@ -66,11 +66,6 @@ int dim(int x) {
         x, static_cast<int>(std::lround(QGuiApplication::primaryScreen()->logicalDotsPerInchY())));
 }
 
-std::string keyPath(const LocalService& service) {
-    std::string key = service.caFile();
-    return key.replace(key.find(".crt.pem"), 8, ".key.pem");
-}
-
 // One window with its client and its recorded boxes.
 struct Window {
     explicit Window(const std::string& caFile = "") : http(caFile), window(state, http) {
@@ -482,7 +477,8 @@ private slots:
         QFETCH(QByteArray, answer);
         QFETCH(bool, accepted);
         LocalService certificates;
-        TlsResponder responder(certificates.caFile(), keyPath(certificates), answer.toStdString());
+        TlsResponder responder(certificates.certificateFile(), certificates.keyFile(),
+                               answer.toStdString());
         Window w(certificates.caFile());
         QTest::mouseClick(w.window.likeButton(), Qt::LeftButton);
         w.fill("Hello", "me@example.org");

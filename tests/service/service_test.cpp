@@ -250,7 +250,8 @@ TEST(Service, RefusesEveryFieldLongerThanTheProgramSends) {
 // ESC and BEL would reach the terminal of whoever reads the records; tab, CR and LF are what a
 // message holds.
 TEST(Service, RefusesControlCharactersButTabAndLineBreaksInEveryField) {
-    LocalService service;
+    // The application alone: 45 forms at once are more than the front lets one address send.
+    LocalService service("", servicerunner::Front::None);
     for (const char* control : {"%1B", "%07", "%01", "%1F"}) {
         for (const char* field : {"appname", "version", "os", "local", "guid", "cmd"}) {
             auto res = post(service, kCheckPath, checkWith(field, std::string("a") + control));
@@ -336,24 +337,41 @@ TEST(Service, AddressesInAnswersComeFromTheConfigurationOnly) {
     };
     const std::string check = checkWith("version", "2.0");
     {
+        // As deployed: the front server refuses a host name not its own, and a check it
+        // passes on leads to the front's address in the client's scheme.
         LocalService service;
         httplib::Client plain("127.0.0.1", service.httpPort());
         httplib::SSLClient tls("127.0.0.1", service.httpsPort());
         tls.set_ca_cert_path(service.caFile().c_str());
         tls.enable_server_certificate_verification(true);
+        const auto refusedFor = [&](const httplib::Result& refused, const std::string& what) {
+            noEvil(refused, what);
+            EXPECT_EQ(refused ? refused->status : 0, 421) << what;
+        };
+        refusedFor(plain.Post(kCheckPath, evil, check, kForm), "another host over http");
+        refusedFor(tls.Post(kCheckPath, evil, check, kForm), "another host over https");
+        leadsTo(plain.Post(kCheckPath, check, kForm), "http://" + service.httpAddress(),
+                "check over http");
+        leadsTo(tls.Post(kCheckPath, check, kForm), "https://" + service.httpsAddress(),
+                "check over https");
+    }
+    {
+        // The application alone, without public addresses: its own listen address.
+        LocalService service("", servicerunner::Front::None);
+        httplib::Client plain("127.0.0.1", service.httpPort());
         leadsTo(plain.Post(kCheckPath, evil, check, kForm), "http://" + service.httpAddress(),
                 "check over http");
-        leadsTo(tls.Post(kCheckPath, evil, check, kForm), "https://" + service.httpsAddress(),
-                "check over https");
         noEvil(plain.Post(kCheckPath, evil, "cmd=bad", kForm), "a refused form");
         noEvil(plain.Get("/download/volumetta/", evil), "a page");
         noEvil(plain.Get("/nothing/here", evil), "a missing page");
     }
     {
-        // Behind the front server, which tells the scheme the client used.
+        // The application alone as the front server reaches it, which tells the scheme the
+        // client used.
         LocalService service("public_https_base = https://www.ombrane.example\n"
                              "public_http_base = http://www.ombrane.example:8080/\n"
-                             "trust_front_server = yes\n");
+                             "trust_front_server = yes\n",
+                             servicerunner::Front::None);
         httplib::Client plain("127.0.0.1", service.httpPort());
         leadsTo(plain.Post(kCheckPath,
                            {{"Host", "evil.example:80"}, {"X-Forwarded-Proto", "https"}}, check,
@@ -409,7 +427,7 @@ TEST(Service, LimitsFeedbacksPerClientAddress) {
                                       "please try again in an hour\r\n"))
             << refused;
     }
-    // Without a front server a header naming another client changes nothing.
+    // A header naming another client changes nothing: the front server sets it.
     httplib::Client client("127.0.0.1", port);
     auto viaHeader = client.Post(kFeedbackPath, {{"X-Real-IP", "203.0.113.9"}}, feedback, kForm);
     ASSERT_TRUE(viaHeader);
@@ -421,9 +439,10 @@ TEST(Service, LimitsFeedbacksPerClientAddress) {
               std::string::npos);
     EXPECT_EQ(query(service.database(), "SELECT COUNT(*) FROM feedback"), (Rows{{"3"}}));
 
-    // Behind the front server the client is the one it names.
+    // The application alone as the front server reaches it: the client is the one it names.
     LocalService fronted("feedback_per_hour = 1\npublic_http_base = http://127.0.0.1\n"
-                         "trust_front_server = yes\n");
+                         "trust_front_server = yes\n",
+                         servicerunner::Front::None);
     httplib::Client front("127.0.0.1", fronted.httpPort());
     for (const auto& [address, status] : {std::pair{"203.0.113.5", 200},
                                           {"203.0.113.5", 429},
@@ -549,6 +568,12 @@ TEST(Service, StopsWithAClearMessageOnABadConfiguration) {
          "database = db\ncertificate = missing.pem\nprivate_key = missing.key\n"
          "https_listen = 127.0.0.1:0\n",
          "cannot use the certificate"},
+        // TLS is the front server's: the application makes no certificate of its own.
+        {"https_listen = 127.0.0.1:0\npublished_version = 2\ndownload_url = /\ndatabase = db\n",
+         "https_listen needs \"certificate\""},
+        {"http_listen = 127.0.0.1:0\npublished_version = 2\ndownload_url = /\ndatabase = db\n"
+         "trust_front_server = yes\n",
+         "public_https_base or public_http_base is required"},
         {"http_listen = 127.0.0.1:0\npublished_version = 2\ndownload_url = /\n"
          "database = no/such/folder/db\n",
          "cannot open the database"},
