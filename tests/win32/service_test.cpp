@@ -32,6 +32,21 @@ const std::vector<std::string> kForm = {
     "howmany=1",
 };
 
+// A listening socket on a free loopback port, and that port.
+std::pair<SOCKET, int> loopbackListener() {
+    const SOCKET listener = socket(AF_INET, SOCK_STREAM, IPPROTO_TCP);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    int size = sizeof address;
+    if (listener == INVALID_SOCKET ||
+        bind(listener, reinterpret_cast<sockaddr*>(&address), size) != 0 ||
+        listen(listener, 4) != 0 ||
+        getsockname(listener, reinterpret_cast<sockaddr*>(&address), &size) != 0)
+        throw std::runtime_error("cannot listen on 127.0.0.1");
+    return {listener, ntohs(address.sin_port)};
+}
+
 TEST(ServiceRequests, APlainHttpPostGetsTheTaggedAnswer) {
     const std::string address = env("VOLUMETTA_TEST_HTTP");
     ASSERT_FALSE(address.empty()) << "run through with_service.sh";
@@ -45,21 +60,37 @@ TEST(ServiceRequests, APlainHttpPostGetsTheTaggedAnswer) {
     EXPECT_TRUE(result == "0" || result == "1") << answer;
 }
 
-// The service's certificate is its own, not one the system trusts: the HTTPS attempt fails
-// as a certificate failure, and the plain attempt answers.
-TEST(ServiceRequests, AnUntrustedCertificateFailsAndThePlainAttemptAnswers) {
+// The service's certificate is the run's own authority's, not one the system trusts: the
+// HTTPS attempt reaches the host and fails on the certificate, and nothing goes in clear
+// after it. Only a host that cannot be reached at all is asked over plain HTTP.
+TEST(ServiceRequests, AnUntrustedCertificateIsNeverFollowedInClear) {
     const std::string https = env("VOLUMETTA_TEST_HTTPS");
+    const std::string plain = env("VOLUMETTA_TEST_HTTP");
     ASSERT_FALSE(https.empty());
-    EXPECT_THROW(postForm("HTTPS://" + https + "/php/check2.php", {"cmd=check"}, 3000,
-                          platform::httpClient()),
+    try {
+        postForm("HTTPS://" + https + "/php/check2.php", {"cmd=check"}, 3000,
+                 platform::httpClient());
+        ADD_FAILURE() << "an untrusted certificate was taken";
+    } catch (const platform::HttpError& e) {
+        EXPECT_FALSE(e.unreachable()) << e.what();
+    }
+    bool inClear = true;
+    EXPECT_THROW(postFormWithFallback({https + "/php/check2.php", plain + "/php/check2.php"},
+                                      {"cmd=check"}, 3000, platform::httpClient(), &inClear),
                  platform::HttpError);
 
-    // The fallback pattern needs one address for both schemes: give it a closed HTTPS port
-    // by pointing at the plain port, which speaks no TLS.
-    const std::string plain = env("VOLUMETTA_TEST_HTTP");
-    const std::string answer = postFormWithFallback(plain + "/php/check2.php", {"cmd=check"}, 3000,
-                                                    platform::httpClient());
+    // A port nobody listens on: that host was not reached, so plain HTTP is asked.
+    WSADATA wsa;
+    ASSERT_EQ(WSAStartup(MAKEWORD(2, 2), &wsa), 0);
+    const auto [listener, closedPort] = loopbackListener();
+    closesocket(listener);
+    const std::string closed = "127.0.0.1:" + std::to_string(closedPort);
+    const std::string answer =
+        postFormWithFallback({closed + "/php/check2.php", plain + "/php/check2.php"}, {"cmd=check"},
+                             3000, platform::httpClient(), &inClear);
     EXPECT_FALSE(answer.empty());
+    EXPECT_TRUE(inClear);
+    WSACleanup();
 }
 
 // With the service's own certificate as the only authority, HTTPS answers; a certificate
@@ -108,21 +139,6 @@ TEST(ServiceRequests, AnUnusableFileOfAuthoritiesIsAFailureThatSaysSo) {
 
 // A server that takes the connection and never answers: the post gives up after its
 // time-outs instead of leaving the update check waiting for good.
-// A listening socket on a free loopback port, and that port.
-std::pair<SOCKET, int> loopbackListener() {
-    const SOCKET listener = socket(AF_INET, SOCK_STREAM, IPPROTO_TCP);
-    sockaddr_in address{};
-    address.sin_family = AF_INET;
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    int size = sizeof address;
-    if (listener == INVALID_SOCKET ||
-        bind(listener, reinterpret_cast<sockaddr*>(&address), size) != 0 ||
-        listen(listener, 4) != 0 ||
-        getsockname(listener, reinterpret_cast<sockaddr*>(&address), &size) != 0)
-        throw std::runtime_error("cannot listen on 127.0.0.1");
-    return {listener, ntohs(address.sin_port)};
-}
-
 TEST(ServiceRequests, AServerThatNeverAnswersIsAFailure) {
     WSADATA wsa;
     ASSERT_EQ(WSAStartup(MAKEWORD(2, 2), &wsa), 0);
