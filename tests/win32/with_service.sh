@@ -14,7 +14,11 @@ shift 3
 folder="$(mktemp -d)"
 pid=
 cleanup() {
-  [ -n "$pid" ] && kill "$pid" 2>/dev/null && wait "$pid" 2>/dev/null
+  # The service ends on SIGTERM with status 143, which is no failure of the test.
+  if [ -n "$pid" ]; then
+    kill "$pid" 2>/dev/null || true
+    wait "$pid" 2>/dev/null || true
+  fi
   rm -rf "$folder"
 }
 trap cleanup EXIT
