@@ -2,7 +2,6 @@
 
 #include "base/log.h"
 #include "online/service.h"
-
 #include "platform/httpclient.h"
 
 #include <algorithm>
@@ -44,10 +43,9 @@ std::string postFeedback(const ServiceAddress& address, const std::vector<std::s
     if (keptFromClear)
         *keptFromClear = false;
     // The user's e-mail address never travels where anyone on the way can read it.
-    const bool carriesAddress =
-        std::any_of(form.begin(), form.end(), [](const std::string& line) {
-            return line.starts_with("email=") && line.size() > 6;
-        });
+    const bool carriesAddress = std::any_of(form.begin(), form.end(), [](const std::string& line) {
+        return line.starts_with("email=") && line.size() > 6;
+    });
     ServiceAddress places = address;
     if (carriesAddress)
         places.plain.clear();

@@ -230,11 +230,13 @@ bool onHost(const std::string& url, const std::string& address) {
     else
         return false;
     const std::size_t authorityEnd = std::min(url.find_first_of("/?#\\", schemeEnd), url.size());
-    const std::string_view authority = std::string_view(url).substr(schemeEnd, authorityEnd - schemeEnd);
+    const std::string_view authority =
+        std::string_view(url).substr(schemeEnd, authorityEnd - schemeEnd);
     // Whatever stands before an "@" is not the host the address leads to.
     if (authority.find('@') != std::string_view::npos)
         return false;
-    const std::string_view wanted = hostName(std::string_view(address).substr(0, address.find('/')));
+    const std::string_view wanted =
+        hostName(std::string_view(address).substr(0, address.find('/')));
     const std::string_view given = hostName(authority);
     return !wanted.empty() && given.size() == wanted.size() &&
            std::equal(given.begin(), given.end(), wanted.begin(), [](char a, char b) {

@@ -19,7 +19,8 @@ public:
     // (refused, unreachable, or none within the connect time-out). Nothing of the request
     // was sent. A failure after connecting (TLS, certificate, the answer) is not this.
     struct Unreachable {};
-    HttpError(Unreachable, const std::string& what) : std::runtime_error(what), unreachable_(true) {}
+    HttpError(Unreachable, const std::string& what)
+        : std::runtime_error(what), unreachable_(true) {}
     bool unreachable() const { return unreachable_; }
 
 private:

@@ -70,7 +70,8 @@ TEST(FetchWire, RequestsAndRepliesComeBackAsTheyWent) {
         fetchwire::Reply failure;
         failure.message = "The request to x failed: refused";
         failure.unreachable = unreachable;
-        const fetchwire::Reply failureBack = fetchwire::decodeReply(fetchwire::encodeReply(failure));
+        const fetchwire::Reply failureBack =
+            fetchwire::decodeReply(fetchwire::encodeReply(failure));
         EXPECT_FALSE(failureBack.answered);
         EXPECT_EQ(failureBack.unreachable, unreachable);
         EXPECT_EQ(failureBack.message, failure.message);
