@@ -85,6 +85,17 @@ GadgetWindow::GadgetWindow(QWidget* parent)
     // of it as it happens, before a window manager moves the window on its own account: from
     // then on the window settles where the screens leave it, and nothing of that is stored.
     knownScreens_ = desktopScreens();
+    // The toolkit's list of screens is complete only once the event that told of a change
+    // is handled: what follows from it waits for the event loop.
+    screensTimer_ = new QTimer(this);
+    screensTimer_->setSingleShot(true);
+    screensTimer_->setInterval(0);
+    connect(screensTimer_, &QTimer::timeout, this, [this] {
+        if (changingScreens_)
+            followScreens();
+        else
+            knownScreens_ = screens();
+    });
     for (QScreen* screen : QGuiApplication::screens())
         watchScreen(screen);
     connect(qGuiApp, &QGuiApplication::screenAdded, this, [this](QScreen* screen) {
@@ -100,14 +111,13 @@ void GadgetWindow::watchScreen(QScreen* screen) {
 
 void GadgetWindow::screensChanging() {
     if (!placed_ || !isVisible() || dragger_->isDragging()) {
-        QTimer::singleShot(0, this, [this] { knownScreens_ = screens(); });
+        screensTimer_->start();
         return;
     }
     if (!changingScreens_) {
         changingScreens_ = true;
         outerBeforeChange_ = settling_ ? frameGeometry() : outer_;
-        // The toolkit's list is complete once the event that told of the change is handled.
-        QTimer::singleShot(0, this, &GadgetWindow::followScreens);
+        screensTimer_->start();
     }
     startSettling();
     quietTicks_ = 0;

@@ -134,6 +134,7 @@ private:
     int defaultClientHeight_ = 0;
     FrameExtents appliedFrame_;
     bool settling_ = false;
+    QTimer* screensTimer_ = nullptr;
     QTimer* settleTimer_ = nullptr;
     QElapsedTimer settleClock_;
     int quietTicks_ = 0;

@@ -18,7 +18,7 @@ ini=$SETTINGS_INI
 run_program() {
   start_program "$WORK/bin" env HOME="$WORK/home" XDG_CONFIG_HOME="$WORK/home/.config" \
     VOLUMETTA_SERVICE_HOST="$https_address" VOLUMETTA_SERVICE_HTTP_HOST="$http_address" \
-    VOLUMETTA_CA_FILE="$service_dir/volumetta-service.sqlite.crt.pem"
+    VOLUMETTA_CA_FILE="$ca_file"
   win=$(gadget_window)
 }
 
