@@ -254,7 +254,9 @@ panel_strut_set() {
 work_area() {
   local area
   area=$(xprop -root _NET_WORKAREA 2>/dev/null | sed -n 's/.* = //p' | tr -d ' ' | cut -d, -f1-4 | tr , ' ')
-  echo "${area:-0 0 1280 800}"
+  # Without a window manager to say, the whole screen is the work area.
+  [ -n "$area" ] || area="0 0 $(xwininfo -root | awk '/^  Width/ {w=$NF} /^  Height/ {h=$NF} END {print w, h}')"
+  echo "$area"
 }
 
 # screen_shot <file>: the whole screen as the user sees it.
