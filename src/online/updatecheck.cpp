@@ -216,18 +216,28 @@ bool versionIsWholeNumber(const std::string& version) {
     return true;
 }
 
+namespace {
+
+// Where the host begins in an "http://" or "https://" address, in any letter case; 0 for
+// any other text.
+std::size_t webSchemeEnd(const std::string& url) {
+    if (startsWithNoCase(url, "https://"))
+        return 8;
+    if (startsWithNoCase(url, "http://"))
+        return 7;
+    return 0;
+}
+
+} // namespace
+
 bool onHost(const std::string& url, const std::string& address) {
     const auto hostName = [](std::string_view hostAndPort) {
         if (hostAndPort.starts_with('['))
             return hostAndPort.substr(0, hostAndPort.find(']') + 1);
         return hostAndPort.substr(0, hostAndPort.find(':'));
     };
-    std::size_t schemeEnd = 0;
-    if (startsWithNoCase(url, "https://"))
-        schemeEnd = 8;
-    else if (startsWithNoCase(url, "http://"))
-        schemeEnd = 7;
-    else
+    const std::size_t schemeEnd = webSchemeEnd(url);
+    if (schemeEnd == 0)
         return false;
     const std::size_t authorityEnd = std::min(url.find_first_of("/?#\\", schemeEnd), url.size());
     const std::string_view authority =
@@ -250,12 +260,8 @@ std::string homePageAddress(const std::string& host) {
 }
 
 std::string downloadAddress(const std::string& downloadURL, const std::string& homePage) {
-    std::size_t schemeEnd = 0;
-    if (startsWithNoCase(downloadURL, "https://"))
-        schemeEnd = 8;
-    else if (startsWithNoCase(downloadURL, "http://"))
-        schemeEnd = 7;
-    else
+    const std::size_t schemeEnd = webSchemeEnd(downloadURL);
+    if (schemeEnd == 0)
         return homePage;
     const bool blankOrControl = std::any_of(downloadURL.begin(), downloadURL.end(),
                                             [](unsigned char c) { return c <= 0x20 || c == 0x7F; });
